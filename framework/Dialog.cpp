@@ -1,0 +1,79 @@
+#include "framework/Dialog.h"
+
+#include "framework/WinApp.h"
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+  if (rControl.m_hWnd == nullptr) rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd);
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParent)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParent) {}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  // From here on the dialog's messages go through the object's WindowProc, which ends
+  // in the system's dialog handling for what the object leaves alone.
+  CDialog* pDlg = reinterpret_cast<CDialog*>(lParam);
+  pDlg->SubclassWindow(hWnd);
+  return pDlg->OnInitDialog();
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
+  m_bEndModal = false;
+  m_nModalResult = -1;
+  HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
+                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (hWnd == nullptr) return -1;
+
+  if (hOwner != nullptr) ::EnableWindow(hOwner, FALSE);
+  if (!m_bEndModal) ::ShowWindow(hWnd, SW_SHOWNORMAL);
+
+  MSG msg;
+  while (!m_bEndModal) {
+    BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // WM_QUIT belongs to the outer loop, if any; the dialog ends with it.
+      if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!PreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+
+  // The owner is enabled before the dialog goes, so that it gets the activation back.
+  if (hOwner != nullptr) ::EnableWindow(hOwner, TRUE);
+  ::DestroyWindow(hWnd);
+  return m_nModalResult;
+}
+
+void CDialog::EndDialog(int nResult) {
+  m_nModalResult = nResult;
+  m_bEndModal = true;
+  // Wakes the modal loop if this was called from outside a message of the dialog.
+  if (m_hWnd != nullptr) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+  return ::IsDialogMessageA(m_hWnd, pMsg);
+}
+
+BOOL CDialog::OnInitDialog() {
+  CDataExchange dx(this);
+  DoDataExchange(&dx);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }

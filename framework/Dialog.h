@@ -1,0 +1,55 @@
+// Modal dialogs built from dialog-template resources, with a modal loop of our own that
+// passes every message through the dialog's PreTranslateMessage before the standard
+// dialog-key handling.
+#pragma once
+
+#include "framework/Wnd.h"
+
+class CDialog;
+
+// Handed to DoDataExchange: binds member controls to the template's controls by id.
+class CDataExchange {
+ public:
+  explicit CDataExchange(CDialog* pDlg) : m_pDlgWnd(pDlg) {}
+  CDialog* m_pDlgWnd;
+};
+
+// Binds rControl to the dialog's control nIDC (subclassing), once.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT nIDTemplate, CWnd* pParent = nullptr);
+
+  // Creates the dialog, runs it until EndDialog, destroys it and returns EndDialog's
+  // result; -1 when the dialog cannot be created.
+  virtual INT_PTR DoModal();
+  void EndDialog(int nResult);
+
+  // The standard dialog-key handling (Tab, Enter, Escape, mnemonics) of this dialog.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+ protected:
+  // Runs DoDataExchange; returns TRUE so that the system sets the focus.
+  virtual BOOL OnInitDialog();
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual void OnOK();
+  virtual void OnCancel();
+
+  UINT m_nIDTemplate;
+  CWnd* m_pParentWnd;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool m_bEndModal = false;
+  int m_nModalResult = -1;
+};
+
+// The dialog base that windows of this program derive from.
+class CDialogEx : public CDialog {
+ public:
+  using CDialog::CDialog;
+};
