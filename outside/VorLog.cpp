@@ -37,11 +37,12 @@ class CLogWriter : public CVorLog {
 
   void BeginRun(int) override {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pRunFile == nullptr && m_nLevel > 0) m_pRunFile = OpenFile();
+    m_bInRun = true;
   }
 
   void EndRun() override {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_bInRun = false;
     if (m_pRunFile != nullptr) std::fclose(m_pRunFile);
     m_pRunFile = nullptr;
   }
@@ -52,7 +53,11 @@ class CLogWriter : public CVorLog {
     FILE* file = m_pRunFile != nullptr ? m_pRunFile : OpenFile();
     if (file == nullptr) return;
     WriteLine(file, text, level);
-    if (file != m_pRunFile) std::fclose(file);
+    if (m_bInRun) {
+      m_pRunFile = file;
+    } else {
+      std::fclose(file);
+    }
   }
 
  private:
@@ -109,6 +114,8 @@ class CLogWriter : public CVorLog {
   std::string m_szPath;
   int m_nLevel = 0;
   bool m_bCreateFolder = false;
+  bool m_bInRun = false;
+  // Opened by the first record of a run, so a run without records leaves no file behind.
   FILE* m_pRunFile = nullptr;
 };
 

@@ -15,8 +15,8 @@ class CVorLog {
   // true: when the file cannot be opened because its folder is missing, the folder (the
   // last part of the path only) is created and the file opened again.
   virtual void SetOption(const bool& createFolder) = 0;
-  // Keep the file open from BeginRun to EndRun, so that the records of one run cost one
-  // open. The argument is reserved and always 0.
+  // From the first record after BeginRun to EndRun the file stays open, so the records of
+  // one run cost one open. The argument is reserved and always 0.
   virtual void BeginRun(int reserved) = 0;
   virtual void EndRun() = 0;
   // Appends "yyyy/mm/dd hh:mm:ss.mmm [level] text" and CR LF, in local time. A CR or LF

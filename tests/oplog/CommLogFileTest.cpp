@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/oplog/LogTestFolder.h"
@@ -234,6 +235,36 @@ TEST_F(CommLogFileTest, DroppedLogKeepsWritingForItsHolder) {
   run->WriteSend("still written");
   run->EndRun();
   EXPECT_EQ(ReadRecords(FileOfHour(9)), std::vector<std::string>{"[4] Send:still written"});
+}
+
+TEST_F(CommLogFileTest, RunsAndDisconnectsOnTwoThreadsLoseNoRecord) {
+  // The worker's runs and the window thread's disconnects open, share and drop the current
+  // log at the same time; every record still reaches the file of the hour.
+  constexpr int kRounds = 300;
+  const std::string folder = Folder();
+  const std::tm now = At(2026, 12, 14, 9, 0);
+  std::thread worker([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      auto log = CCommLogFile::OpenLog(folder.c_str(), 4, now);
+      log->BeginRun();
+      log->WriteSend("run");
+      log->EndRun();
+      CCommLogFile::CloseCurrent();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    CCommLogFile::OpenLog(folder.c_str(), 4, now)->WriteDisconnected("host", 1);
+    CCommLogFile::CloseCurrent();
+  }
+  worker.join();
+  int runs = 0;
+  int disconnects = 0;
+  for (const auto& record : ReadRecords(FileOfHour(9))) {
+    runs += record == "[4] Send:run";
+    disconnects += record == "[4] Disconnected:host:1";
+  }
+  EXPECT_EQ(runs, kRounds);
+  EXPECT_EQ(disconnects, kRounds);
 }
 
 TEST_F(CommLogFileTest, MissingLogFolderIsCreatedOnFirstRecord) {

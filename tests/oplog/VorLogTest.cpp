@@ -51,6 +51,15 @@ TEST_F(VorLogTest, LevelZeroWritesNothingAtAll) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(VorLogTest, RunWithoutRecordsLeavesNoFile) {
+  const auto path = m_folder / "log" / "empty.log";
+  auto writer = MakeWriter(path, 4, true);
+  writer->BeginRun(0);
+  writer->Write("too detailed", 5);
+  writer->EndRun();
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
+}
+
 TEST_F(VorLogTest, LineBreaksInsideARecordAreWrittenVisiblyOnOneLine) {
   const auto path = m_folder / "breaks.log";
   auto writer = MakeWriter(path, 4, false);
