@@ -97,6 +97,8 @@ class CLogWriter : public CVorLog {
     std::fprintf(file, "%04d/%02d/%02d %02d:%02d:%02d.%03d [%d] ", local.tm_year + 1900,
                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                  static_cast<int>(millis), level);
+    // CR and LF never occur inside a Shift-JIS character, so replacing them byte by byte
+    // keeps double-byte text intact.
     for (const char* p = text; *p != '\0'; ++p) {
       if (*p == '\r') {
         std::fputs("\\r", file);
