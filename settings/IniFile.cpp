@@ -9,6 +9,9 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Bytes that ReadLine takes from the file at a time.
+constexpr size_t kReadAhead = 64 * 1024;
+
 bool HasLineBreak(const char* psz) { return strstr(psz, "\r\n") != nullptr; }
 
 // Fills a record from one line read from the file; a section header also changes
@@ -96,12 +99,16 @@ BOOL CIniFile::Load() {
   Lock lock(m_mutex);
   Clear();
   if (!Open(kVorFileOpenRead)) return FALSE;
+  m_readAhead.clear();
+  m_nReadAt = 0;
   std::string strSection;
   std::string strLine;
   while (ReadLine(strLine) > 0) {
     m_arrRecords.push_back(std::make_unique<CIniRecord>());
     FillRecord(*m_arrRecords.back(), strLine, strSection);
   }
+  std::vector<char>().swap(m_readAhead);
+  m_nReadAt = 0;
   Close();
   return TRUE;
 }
@@ -240,14 +247,30 @@ int CIniFile::ReadLine(std::string& strLine) {
   strLine.clear();
   if (!IsOpen()) return 0;
   for (;;) {
-    char ch;
-    int nCount = 1;
-    if (Read(&ch, &nCount) != 1) break;
-    if (ch == '\n' && !strLine.empty() && strLine.back() == '\r') {
+    if (m_nReadAt == m_readAhead.size()) {
+      m_readAhead.resize(kReadAhead);
+      int nCount = static_cast<int>(kReadAhead);
+      int nRead = Read(m_readAhead.data(), &nCount);
+      m_readAhead.resize(static_cast<size_t>(std::max(nRead, 0)));
+      m_nReadAt = 0;
+      if (m_readAhead.empty()) break;
+    }
+    const char* pBegin = m_readAhead.data() + m_nReadAt;
+    const char* pEnd = m_readAhead.data() + m_readAhead.size();
+    const char* pFeed = static_cast<const char*>(memchr(pBegin, '\n', pEnd - pBegin));
+    if (!pFeed) {
+      strLine.append(pBegin, pEnd);
+      m_nReadAt = m_readAhead.size();
+      continue;
+    }
+    strLine.append(pBegin, pFeed);
+    m_nReadAt += pFeed - pBegin + 1;
+    // Only CR LF ends a line; the count includes the CR, so an empty line gives 1.
+    if (!strLine.empty() && strLine.back() == '\r') {
       strLine.pop_back();
       return static_cast<int>(std::min<size_t>(strLine.size() + 1, INT_MAX));
     }
-    strLine.push_back(ch);
+    strLine.push_back('\n');
   }
   return static_cast<int>(std::min<size_t>(strLine.size(), INT_MAX));
 }

@@ -90,6 +90,9 @@ class CIniFile : public CVorBaseFile {
   BOOL WriteBytes(const char* pData, size_t nLength);
 
   std::vector<std::unique_ptr<CIniRecord>> m_arrRecords;
+  // Bytes read from the open file and not yet handed out by ReadLine.
+  std::vector<char> m_readAhead;
+  size_t m_nReadAt = 0;
   // Recursive: SetInt goes through SetString, CopyString through GetString.
   std::recursive_mutex m_mutex;
 };

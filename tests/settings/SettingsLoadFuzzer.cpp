@@ -30,9 +30,10 @@ void WriteAll(const std::string& strPath, const uint8_t* pData, size_t nSize) {
 
 }  // namespace
 
+// In memory-backed /dev/shm, so that the flush of every save costs nothing.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static const std::string s_strPath =
-      "/tmp/tapdeck-settings-fuzz-" + std::to_string(getpid()) + ".ini";
+      "/dev/shm/tapdeck-settings-fuzz-" + std::to_string(getpid()) + ".ini";
   std::string strInput(reinterpret_cast<const char*>(pData), nSize);
   WriteAll(s_strPath, pData, nSize);
 
