@@ -27,8 +27,7 @@ void FillRecord(CIniRecord& rec, const std::string& strLine, std::string& strSec
   } else if (strLine[0] == '#') {
     rec.m_szType[0] = '#';
     rec.m_strValue.assign(strLine, 1);
-  } else if (strLine[0] == '[' && strLine.back() == ']' &&
-             strLine.size() - 2 <= kIniMaxName) {
+  } else if (strLine[0] == '[' && strLine.back() == ']' && strLine.size() - 2 <= kIniMaxName) {
     strSection.assign(strLine, 1, strLine.size() - 2);
   } else if ((nEquals = strLine.find('=')) != std::string::npos && nEquals != 0 &&
              nEquals <= kIniMaxName) {
@@ -62,8 +61,7 @@ void FormatRecord(const CIniRecord& rec, std::string& strOut) {
 
 }  // namespace
 
-CVorBaseFile::CVorBaseFile(const char* pszPath)
-    : m_pFile(CreateCVorFileFromFilePath(pszPath)) {}
+CVorBaseFile::CVorBaseFile(const char* pszPath) : m_pFile(CreateCVorFileFromFilePath(pszPath)) {}
 
 CVorBaseFile::CVorBaseFile() : m_pFile(CreateCVorFile()) {}
 
@@ -77,9 +75,7 @@ CVorBaseFile::~CVorBaseFile() {
 BOOL CVorBaseFile::IsOpen() { return m_pFile->IsOpen(); }
 BOOL CVorBaseFile::Open(int nMode) { return m_pFile->Open(nMode); }
 BOOL CVorBaseFile::Close() { return m_pFile->Close(); }
-int CVorBaseFile::Read(void* pBuffer, int* pnCount) {
-  return m_pFile->Read(pBuffer, pnCount);
-}
+int CVorBaseFile::Read(void* pBuffer, int* pnCount) { return m_pFile->Read(pBuffer, pnCount); }
 int CVorBaseFile::Write(const void* pBuffer, int* pnCount) {
   return m_pFile->Write(pBuffer, pnCount);
 }
@@ -154,9 +150,7 @@ int CIniFile::FindRecord(const char* pszSection, const char* pszKey) {
   return -1;
 }
 
-BOOL CIniFile::HasSection(const char* pszSection) {
-  return FindRecord(pszSection, nullptr) != -1;
-}
+BOOL CIniFile::HasSection(const char* pszSection) { return FindRecord(pszSection, nullptr) != -1; }
 
 const char* CIniFile::GetString(const char* pszSection, const char* pszKey,
                                 const char* pszDefault) {
@@ -165,8 +159,8 @@ const char* CIniFile::GetString(const char* pszSection, const char* pszKey,
   return nIndex < 0 ? pszDefault : m_arrRecords[nIndex]->m_strValue.c_str();
 }
 
-BOOL CIniFile::CopyString(const char* pszSection, const char* pszKey,
-                          const char* pszDefault, char* pszOut, size_t nCapacity) {
+BOOL CIniFile::CopyString(const char* pszSection, const char* pszKey, const char* pszDefault,
+                          char* pszOut, size_t nCapacity) {
   Lock lock(m_mutex);
   if (!pszOut || nCapacity == 0) return FALSE;
   const char* pszValue = GetString(pszSection, pszKey, pszDefault);
@@ -196,8 +190,7 @@ int CIniFile::GetInt(const char* pszSection, const char* pszKey, const int* pnDe
   return static_cast<int>(std::min(nValue, static_cast<long long>(INT_MAX)));
 }
 
-BOOL CIniFile::SetString(const char* pszSection, const char* pszKey,
-                         const char* pszValue) {
+BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char* pszValue) {
   Lock lock(m_mutex);
   if (!pszSection || !pszKey || !pszValue || !*pszSection || !*pszKey) return FALSE;
   // Only what reads back as the same key line may be stored.

@@ -75,8 +75,8 @@ bool StdioReadLines(const std::string& strPath, std::vector<std::string>& lines)
 bool StdioWrite(const std::string& strPath, const std::string& strBytes) {
   FILE* pFile = fopen(strPath.c_str(), "wb");
   if (!pFile) return false;
-  bool bOk = fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size() &&
-             fflush(pFile) == 0;
+  bool bOk =
+      fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size() && fflush(pFile) == 0;
 #ifdef _WIN32
   bOk = bOk && _commit(_fileno(pFile)) == 0;
 #else
@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  printf("settings file: %d lines, %zu bytes; medians of %d runs\n", kLines, strFile.size(),
-         kRuns);
+  printf("settings file: %d lines, %zu bytes; medians of %d runs\n", kLines, strFile.size(), kRuns);
   printf("load  %9.1f us   stdio read whole    %9.1f us   ratio %.2f\n", dLoad, dStdioRead,
          dLoad / dStdioRead);
   printf("load  %9.1f us   stdio read lines    %9.1f us   ratio %.2f\n", dLoad, dStdioLines,

@@ -59,16 +59,16 @@ TEST_F(IniFileTest, OnlyCrLfEndsALine) {
 
 TEST_F(IniFileTest, ClassifiesLinesInOrderWithoutTrimming) {
   LoadBytes(
-      "#a=b\r\n"       // 0 comment, not a key
-      "[x=y]\r\n"      // 1 header of the section "x=y"
-      ";k=1\r\n"       // 2 key ";k"
-      " k = v \r\n"    // 3 key " k " with the value " v "
-      "k=a=b\r\n"      // 4 value "a=b"
-      "e=\r\n"         // 5 empty value
-      "\r\n"           // 6 blank line
-      "[a]b]\r\n"      // 7 header of the section "a]b"
-      "[]\r\n"         // 8 header of the section ""
-      "top=2\r\n");    // 9
+      "#a=b\r\n"     // 0 comment, not a key
+      "[x=y]\r\n"    // 1 header of the section "x=y"
+      ";k=1\r\n"     // 2 key ";k"
+      " k = v \r\n"  // 3 key " k " with the value " v "
+      "k=a=b\r\n"    // 4 value "a=b"
+      "e=\r\n"       // 5 empty value
+      "\r\n"         // 6 blank line
+      "[a]b]\r\n"    // 7 header of the section "a]b"
+      "[]\r\n"       // 8 header of the section ""
+      "top=2\r\n");  // 9
   EXPECT_EQ(-1, m_file.FindRecord("", "#a"));
   EXPECT_EQ(1, m_file.FindRecord("x=y", nullptr));
   EXPECT_STREQ("1", m_file.GetString("x=y", ";k", "-"));
@@ -120,8 +120,7 @@ TEST_F(IniFileTest, GetIntReadsLeadingDecimalNumber) {
   LoadBytes(strFile);
   const int nDefault = 77;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(cases[i].nExpected,
-              m_file.GetInt("N", ("k" + std::to_string(i)).c_str(), &nDefault))
+    EXPECT_EQ(cases[i].nExpected, m_file.GetInt("N", ("k" + std::to_string(i)).c_str(), &nDefault))
         << cases[i].pszValue;
   }
   EXPECT_EQ(77, m_file.GetInt("N", "missing", &nDefault));
@@ -147,10 +146,8 @@ TEST_F(IniFileTest, SetStringChangesOrInsertsAtItsPlace) {
        "[A]\r\nz=3\r\n#c\r\nx=1\r\n"},
       {"after the first occurrence", "[A]\r\nx=1\r\n[B]\r\n[A]\r\ny=2\r\n", "A", "z", "3",
        "[A]\r\nx=1\r\nz=3\r\n[B]\r\n[A]\r\ny=2\r\n"},
-      {"after other lines", "[A]\r\nfoo\r\n\r\n", "A", "z", "3",
-       "[A]\r\nfoo\r\nz=3\r\n\r\n"},
-      {"at the end of the last section", "[A]\r\nx=1", "A", "z", "3",
-       "[A]\r\nx=1\r\nz=3\r\n"},
+      {"after other lines", "[A]\r\nfoo\r\n\r\n", "A", "z", "3", "[A]\r\nfoo\r\nz=3\r\n\r\n"},
+      {"at the end of the last section", "[A]\r\nx=1", "A", "z", "3", "[A]\r\nx=1\r\nz=3\r\n"},
       {"empty value", "", "A", "z", "", "[A]\r\nz=\r\n"},
       {"double-byte text", "", "\x83\x65", "\x95\x5C", "\x83\x58\x83\x67",
        "[\x83\x65]\r\n\x95\x5C=\x83\x58\x83\x67\r\n"},
@@ -230,8 +227,8 @@ TEST_F(IniFileTest, OverLongLinesAreKeptAsTheyStand) {
   const std::string strHuge = "c=" + std::string(200000, '\x83');
   const std::string strHeaderLong = "[" + std::string(kIniMaxName + 1, 's') + "]";
   const std::string strFile = "[S]\r\n" + strKeyFits + "=1\r\n" + strKeyLong + "=2\r\n" +
-                              strLineFits + "\r\n" + strLineLong + "\r\n" + strHuge +
-                              "\r\n" + strHeaderLong + "\r\nafter=3\r\n";
+                              strLineFits + "\r\n" + strLineLong + "\r\n" + strHuge + "\r\n" +
+                              strHeaderLong + "\r\nafter=3\r\n";
   LoadBytes(strFile);
   EXPECT_STREQ("1", m_file.GetString("S", strKeyFits.c_str(), "-"));
   EXPECT_EQ(strLineFits.substr(2), m_file.GetString("S", "a", "-"));

@@ -43,10 +43,9 @@ TEST(SettingsFilesTest, LoadsTheFilesBesideTheProgram) {
   EXPECT_TRUE(LoadCommonSettingsFile(pAgain));
   EXPECT_EQ(pCommon, pAgain);
   EXPECT_EQ(25, pCommon->GetInt(kCommPropSection, kRecvWaitTimeKey, &kRecvWaitTimeDefault));
-  EXPECT_STREQ("\x83\x8D\x83\x4F\\", pCommon->GetString(kCommPropSection, kLogDirKey,
-                                                        kLogDirDefault));
-  EXPECT_EQ(kLogLevelDefault, pCommon->GetInt(kCommPropSection, kLogLevelKey,
-                                              &kLogLevelDefault));
+  EXPECT_STREQ("\x83\x8D\x83\x4F\\",
+               pCommon->GetString(kCommPropSection, kLogDirKey, kLogDirDefault));
+  EXPECT_EQ(kLogLevelDefault, pCommon->GetInt(kCommPropSection, kLogLevelKey, &kLogLevelDefault));
 
   WriteFileBytes(strComm, "[CommProp01]\r\n[CommProp02]\r\nPortNumber=50021\r\n[CommProp04]\r\n");
   CTaplineFile* pComm = nullptr;
@@ -56,16 +55,15 @@ TEST(SettingsFilesTest, LoadsTheFilesBesideTheProgram) {
             std::string(pComm->m_szProfileSection, sizeof pComm->m_szProfileSection));
   int nProfiles = 0;
   for (int n = 1; n <= kMaxProfiles; ++n) {
-    snprintf(pComm->m_szProfileSection, sizeof pComm->m_szProfileSection,
-             kProfileSectionFormat, kProfileSectionPrefix, n);
+    snprintf(pComm->m_szProfileSection, sizeof pComm->m_szProfileSection, kProfileSectionFormat,
+             kProfileSectionPrefix, n);
     if (!pComm->HasSection(pComm->m_szProfileSection)) break;
     nProfiles = n;
   }
   EXPECT_EQ(2, nProfiles);
   EXPECT_STREQ("CommProp03", pComm->m_szProfileSection);
   EXPECT_EQ(50021, pComm->GetInt("CommProp02", kPortNumberKey, &kPortNumberDefault));
-  EXPECT_EQ(kPortNumberDefault,
-            pComm->GetInt("CommProp01", kPortNumberKey, &kPortNumberDefault));
+  EXPECT_EQ(kPortNumberDefault, pComm->GetInt("CommProp01", kPortNumberKey, &kPortNumberDefault));
 
   // A save replaces the file beside the program.
   ASSERT_TRUE(pComm->SetString(pComm->m_szProfileSection, kHostNameKey, "example"));
