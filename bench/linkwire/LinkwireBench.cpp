@@ -17,13 +17,14 @@ const int kExchanges = 10000;
 const char kRequest[] = "6,3,9014";
 typedef std::chrono::steady_clock Clock;
 
-double LinkwireSeconds(unsigned short nPort) {
+// With a send/receive wait, each send and receive is preceded by a readiness wait.
+double LinkwireSeconds(unsigned short nPort, int nCommWait) {
   std::unique_ptr<CLinkwire> link(CreateCLinkwire());
-  const int nWait = 5;
+  const int nConnWait = 5;
   link->SetHostName("127.0.0.1");
   link->SetPortNumber(nPort);
-  link->SetConnWaitTime(nWait);
-  link->SetCommWaitTime(nWait);
+  link->SetConnWaitTime(nConnWait);
+  link->SetCommWaitTime(nCommWait);
   if (!link->Connect()) return -1;
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < kExchanges; ++i) {
@@ -81,20 +82,23 @@ int main() {
     std::fprintf(stderr, "linkwire_bench: the reference server did not start\n");
     return 1;
   }
-  // Alternating rounds; the best of each side counts.
-  double dBare = 1e9;
-  double dLinkwire = 1e9;
+  // Alternating rounds; the best of each way counts.
+  double adBest[3] = {1e9, 1e9, 1e9};
   for (int nRound = 0; nRound < 2; ++nRound) {
-    const double dBareRound = BareSeconds(server.Port());
-    const double dLinkwireRound = LinkwireSeconds(server.Port());
-    if (dBareRound < 0 || dLinkwireRound < 0) {
-      std::fprintf(stderr, "linkwire_bench: an exchange failed\n");
-      return 1;
+    const double adRound[3] = {BareSeconds(server.Port()), LinkwireSeconds(server.Port(), 0),
+                               LinkwireSeconds(server.Port(), 10)};
+    for (int i = 0; i < 3; ++i) {
+      if (adRound[i] < 0) {
+        std::fprintf(stderr, "linkwire_bench: an exchange failed\n");
+        return 1;
+      }
+      adBest[i] = adRound[i] < adBest[i] ? adRound[i] : adBest[i];
     }
-    dBare = dBareRound < dBare ? dBareRound : dBare;
-    dLinkwire = dLinkwireRound < dLinkwire ? dLinkwireRound : dLinkwire;
   }
-  std::printf("%d exchanges: bare sockets %.3f s, Linkwire %.3f s, ratio %.3f\n", kExchanges, dBare,
-              dLinkwire, dLinkwire / dBare);
+  std::printf("%d exchanges: bare sockets %.3f s\n", kExchanges, adBest[0]);
+  std::printf("Linkwire, no send/receive wait: %.3f s, ratio %.3f\n", adBest[1],
+              adBest[1] / adBest[0]);
+  std::printf("Linkwire, send/receive wait 10 s: %.3f s, ratio %.3f\n", adBest[2],
+              adBest[2] / adBest[0]);
   return 0;
 }
