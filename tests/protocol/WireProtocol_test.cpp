@@ -80,6 +80,8 @@ TEST(ReadReply, FollowsTheLengthFieldThroughPiecesLineFeedsAndExtraFields) {
       {"in two pieces", {"4,0,", "10\n"}, 0, "10\n", "4,0,10\n"},
       {"byte by byte", {"3", ",", "0", ",", "1"}, 0, "1", "3,0,1"},
       {"without payload", {"1,0"}, 0, "", "1,0"},
+      // A line feed that came after the previous reply was complete counts on both sides.
+      {"line feed of the previous reply first", {"\n4,0,10\n"}, 0, "10\n", "\n4,0,10\n"},
       {"refused", {"1,1\n"}, 1, "", "1,1\n"},
       {"payload with a comma", {"5,0,1,2"}, 0, "1", "5,0,1,2"},
       {"length never completes", {"9,0,1", "2\n"}, -1, "", "9,0,12\n"},
