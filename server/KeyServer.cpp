@@ -23,7 +23,7 @@ const char kUsage[] =
     "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
     "  [--split] [--bad-length] [--close-mid-reply]\n";
 
-const size_t kMaxRequest = 1024;
+const int kMaxRequest = 1024;
 
 bool ParseInt(const char* pszText, int nMin, int nMax, int* pValue) {
   char* pEnd = nullptr;
@@ -119,10 +119,11 @@ class CSession {
       if (nCount <= 0) return;
       strPending.append(achData, static_cast<size_t>(nCount));
       std::string strBody;
-      while (TakeRequest(&strPending, &strBody)) {
+      Taken taken;
+      while ((taken = TakeRequest(&strPending, &strBody)) == kTaken) {
         if (!Answer(strBody)) return;
       }
-      if (strPending.size() > kMaxRequest) {
+      if (taken == kMalformed || strPending.size() > static_cast<size_t>(kMaxRequest)) {
         m_record.Write("Bad request");
         return;
       }
@@ -130,21 +131,21 @@ class CSession {
   }
 
  private:
+  enum Taken { kTaken, kIncomplete, kMalformed };
+
   // Takes one complete request "L,body" off the front of the pending bytes.
-  static bool TakeRequest(std::string* pPending, std::string* pBody) {
+  static Taken TakeRequest(std::string* pPending, std::string* pBody) {
     const size_t nComma = pPending->find(',');
-    if (nComma == std::string::npos) return false;
+    if (nComma == std::string::npos) return kIncomplete;
     int nLength = 0;
     if (!ParseInt(pPending->substr(0, nComma).c_str(), 0, kMaxRequest, &nLength)) {
-      // Never completes: the buffer limit ends the connection.
-      pPending->append(kMaxRequest, ' ');
-      return false;
+      return kMalformed;
     }
     const size_t nEnd = nComma + 1 + static_cast<size_t>(nLength);
-    if (pPending->size() < nEnd) return false;
+    if (pPending->size() < nEnd) return kIncomplete;
     *pBody = pPending->substr(nComma + 1, static_cast<size_t>(nLength));
     pPending->erase(0, nEnd);
-    return true;
+    return kTaken;
   }
 
   // Records the request and replies to it; false when the connection is to be closed.

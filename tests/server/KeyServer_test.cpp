@@ -133,6 +133,19 @@ TEST_F(KeyServer, ClosesAtOnceWhenToldTo) {
   EXPECT_EQ((Lines{"Closed at once"}), m_server->Records());
 }
 
+TEST_F(KeyServer, EndsAConnectionWithAMalformedRequestAndStopsByItself) {
+  Start({"--max-seconds", "2"});
+  EXPECT_EQ(4, m_link->Send("x,0,", 4));
+  char achBuffer[16];
+  EXPECT_EQ(0, m_link->Receive(achBuffer, sizeof(achBuffer)));
+  EXPECT_EQ((Lines{"Connected", "Bad request", "Closed"}), m_server->Records());
+  // Bounded by the helper's own patience, not by the time limit under test.
+  for (int i = 0; i < 1500 && !m_server->HasEnded(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(m_server->HasEnded());
+}
+
 TEST(KeyServerOptions, RefusesAnAddressOtherThanLoopbackAndBadOptions) {
   for (const Lines& options : {Lines{"--host", "0.0.0.0"}, Lines{"--host", "localhost"},
                                Lines{"--numlock", "2"}, Lines{"--no-such-option"}}) {

@@ -107,8 +107,10 @@ CKeyServerProcess::CKeyServerProcess(const std::vector<std::string>& options)
 
 bool CKeyServerProcess::HasEnded() {
 #ifdef _WIN32
+  if (m_hProcess == nullptr) return true;
   return WaitForSingleObject(m_hProcess, 0) == WAIT_OBJECT_0;
 #else
+  if (m_nPid <= 0) return true;
   if (waitpid(m_nPid, nullptr, WNOHANG) != m_nPid) return false;
   m_nPid = -1;
   return true;

@@ -20,9 +20,10 @@ class CKeyServerProcess {
   std::vector<std::string> Records() const;
   // Waits (a bounded time) until at least nCount lines are recorded; false if not.
   bool WaitForRecords(size_t nCount) const;
+  // Whether the server has stopped by itself.
+  bool HasEnded();
 
  private:
-  bool HasEnded();
   void Stop();
 
   std::string m_strFolder;
