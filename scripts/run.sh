@@ -36,7 +36,7 @@ trap cleanup EXIT
 
 if [ -f build/win/bin/keyserver.exe ]; then
   cp build/win/bin/keyserver.exe "$run/"
-  (cd "$run" && wine keyserver.exe --host 127.0.0.1 --port 50020 --log keyserver.log) &
+  (cd "$run" && wine keyserver.exe --host 127.0.0.1 --port 50020 --log keyserver.log --max-seconds 86400) &
   server_pid=$!
 fi
 
