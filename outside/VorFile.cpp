@@ -1,0 +1,165 @@
+#include "outside/VorFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+// The three calls that differ between Windows and POSIX.
+bool FlushToDisk(FILE* pStream) {
+  if (fflush(pStream) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(pStream)) == 0;
+#else
+  return fsync(fileno(pStream)) == 0;
+#endif
+}
+
+bool CutFile(FILE* pStream, int nLength) {
+#ifdef _WIN32
+  return _chsize(_fileno(pStream), nLength) == 0;
+#else
+  return ftruncate(fileno(pStream), nLength) == 0;
+#endif
+}
+
+bool ReplaceFileWith(const char* pszTarget, const char* pszNew) {
+#ifdef _WIN32
+  return MoveFileExA(pszNew, pszTarget,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+  return rename(pszNew, pszTarget) == 0;
+#endif
+}
+
+// A file on disk, read and written through one buffer so that callers may move a
+// byte at a time.
+class CDiskFile : public CVorFile {
+ public:
+  explicit CDiskFile(const char* pszPath) : m_strPath(pszPath ? pszPath : "") {}
+
+  ~CDiskFile() override {
+    m_bFailed = true;  // an unfinished write never replaces the file
+    Close();
+  }
+
+  BOOL IsOpen() override { return m_pStream != nullptr; }
+
+  BOOL Open(int nMode) override {
+    if (m_pStream || m_strPath.empty()) return FALSE;
+    if (nMode == kVorFileOpenRead) {
+      m_pStream = fopen(m_strPath.c_str(), "rb");
+    } else if (nMode == kVorFileOpenWrite) {
+      m_strTempPath = m_strPath + ".tmp";
+      m_pStream = fopen(m_strTempPath.c_str(), "wb");
+    } else {
+      return FALSE;
+    }
+    if (!m_pStream) return FALSE;
+    setvbuf(m_pStream, nullptr, _IONBF, 0);
+    m_bWriting = nMode == kVorFileOpenWrite;
+    m_bFailed = false;
+    m_buffer.resize(kBufferSize);
+    m_nBegin = m_nEnd = 0;
+    return TRUE;
+  }
+
+  BOOL Close() override {
+    if (!m_pStream) return FALSE;
+    if (!m_bWriting) {
+      fclose(m_pStream);
+      m_pStream = nullptr;
+      return TRUE;
+    }
+    bool bOk = !m_bFailed && FlushBuffer() && FlushToDisk(m_pStream);
+    bOk = fclose(m_pStream) == 0 && bOk;
+    m_pStream = nullptr;
+    if (bOk) bOk = ReplaceFileWith(m_strPath.c_str(), m_strTempPath.c_str());
+    if (!bOk) remove(m_strTempPath.c_str());
+    return bOk ? TRUE : FALSE;
+  }
+
+  int Read(void* pBuffer, int* pnCount) override {
+    if (!m_pStream || m_bWriting || *pnCount <= 0) return 0;
+    char* pOut = static_cast<char*>(pBuffer);
+    size_t nWanted = static_cast<size_t>(*pnCount);
+    size_t nDone = 0;
+    while (nDone < nWanted) {
+      if (m_nBegin == m_nEnd) {
+        m_nBegin = 0;
+        m_nEnd = fread(m_buffer.data(), 1, m_buffer.size(), m_pStream);
+        if (m_nEnd == 0) break;
+      }
+      size_t n = std::min(nWanted - nDone, m_nEnd - m_nBegin);
+      memcpy(pOut + nDone, m_buffer.data() + m_nBegin, n);
+      m_nBegin += n;
+      nDone += n;
+    }
+    return static_cast<int>(nDone);
+  }
+
+  int Write(const void* pBuffer, int* pnCount) override {
+    if (!m_pStream || !m_bWriting || m_bFailed || *pnCount < 0) return 0;
+    const char* pIn = static_cast<const char*>(pBuffer);
+    size_t nLeft = static_cast<size_t>(*pnCount);
+    while (nLeft > 0) {
+      if (m_nEnd == m_buffer.size() && !FlushBuffer()) return 0;
+      size_t n = std::min(nLeft, m_buffer.size() - m_nEnd);
+      memcpy(m_buffer.data() + m_nEnd, pIn, n);
+      m_nEnd += n;
+      pIn += n;
+      nLeft -= n;
+    }
+    return *pnCount;
+  }
+
+  int SetLength(int* pnLength) override {
+    if (!m_pStream || !m_bWriting || m_bFailed || *pnLength < 0) return -1;
+    if (!FlushBuffer() || !CutFile(m_pStream, *pnLength) ||
+        fseek(m_pStream, *pnLength, SEEK_SET) != 0) {
+      m_bFailed = true;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  // Hands the bytes gathered for writing to the file; a short write fails the file.
+  bool FlushBuffer() {
+    if (m_bFailed) return false;
+    if (m_nEnd > 0 && fwrite(m_buffer.data(), 1, m_nEnd, m_pStream) != m_nEnd) {
+      m_bFailed = true;
+      return false;
+    }
+    m_nEnd = 0;
+    return true;
+  }
+
+  std::string m_strPath;
+  std::string m_strTempPath;
+  FILE* m_pStream = nullptr;
+  bool m_bWriting = false;
+  bool m_bFailed = false;
+  std::vector<char> m_buffer;
+  size_t m_nBegin = 0;  // reading: next byte to hand out
+  size_t m_nEnd = 0;    // reading: end of the bytes read; writing: bytes gathered
+};
+
+}  // namespace
+
+CVorFile* CreateCVorFileFromFilePath(const char* pszPath) {
+  return new CDiskFile(pszPath);
+}
+
+CVorFile* CreateCVorFile() { return new CDiskFile(nullptr); }

@@ -1,0 +1,47 @@
+// Sections, keys and defaults of the two settings files. Every reader of a key uses the
+// default named here.
+#pragma once
+
+// Tapdeck.ini: communication-wide settings.
+inline constexpr const char* kCommPropSection = "CommProp";
+inline constexpr const char* kRecvWaitTimeKey = "RecvWaitTime";  // minutes, 0 no limit
+inline constexpr int kRecvWaitTimeDefault = 10;
+inline constexpr const char* kLogDirKey = "LogDir";
+inline constexpr const char* kLogDirDefault = "../log/";
+inline constexpr const char* kWriteLogKey = "WriteLog";  // flag
+inline constexpr int kWriteLogDefault = 0;
+inline constexpr const char* kLogLevelKey = "LogLevel";  // 0 none ... 6 everything
+inline constexpr int kLogLevelDefault = 4;
+
+// Tapdeck.ini: keyboard settings.
+inline constexpr const char* kKeyboardPropSection = "KeyboardProp";
+inline constexpr const char* kPermitPhysicalKey = "PermitPhysical";  // flag
+inline constexpr int kPermitPhysicalDefault = 0;
+inline constexpr const char* kPermitBeepKey = "PermitBeep";  // flag
+inline constexpr int kPermitBeepDefault = 0;
+inline constexpr const char* kBeepFreqKey = "BeepFreq";  // hertz
+inline constexpr int kBeepFreqDefault = 1000;
+inline constexpr const char* kBeepDurationKey = "BeepDuration";  // milliseconds
+inline constexpr int kBeepDurationDefault = 50;
+
+// Tapline.ini: one section per connection profile, named by kProfileSectionFormat from
+// kProfileSectionPrefix and the profile number (1 to kMaxProfiles): "CommProp01".
+inline constexpr const char* kProfileSectionPrefix = "CommProp";
+inline constexpr const char* kProfileSectionFormat = "%s%02d";
+inline constexpr int kMaxProfiles = 20;
+inline constexpr const char* kIpVersionKey = "IpVersion";  // 0 IPv4, other IPv6
+inline constexpr int kIpVersionDefault = 0;
+inline constexpr const char* kHostNameKey = "HostName";
+inline constexpr const char* kHostNameDefault = "localhost";
+inline constexpr const char* kPortNumberKey = "PortNumber";  // low 16 bits used
+inline constexpr int kPortNumberDefault = 50020;
+inline constexpr const char* kConnWaitTimeKey = "ConnWaitTime";  // seconds, 0 no limit
+inline constexpr int kConnWaitTimeDefault = 10;
+inline constexpr const char* kCommWaitTimeKey = "CommWaitTime";  // seconds, 0 no wait
+inline constexpr int kCommWaitTimeDefault = 10;
+inline constexpr const char* kPermitIdKey = "PermitId";
+inline constexpr const char* kPermitIdDefault = "";
+
+// Files beside the executable.
+inline constexpr const char* kCommonSettingsFileName = "Tapdeck.ini";
+inline constexpr const char* kCommSettingsFileName = "Tapline.ini";
