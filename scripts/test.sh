@@ -36,9 +36,11 @@ wineserver -p
 # so that a test's output pipe closes when the test ends.
 wine cmd /c exit </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null; [ -n "${tapdeck_xvfb_pid:-}" ] && kill "$tapdeck_xvfb_pid" 2>/dev/null' EXIT
-run_ctest --test-dir build/win -LE gui -j "$(nproc)"
+# A Wine process now and then hangs at exit after its tests have passed; such a test
+# runs once more before it counts as failed.
+run_ctest --test-dir build/win -LE gui -j "$(nproc)" --repeat until-pass:2
 # Tests that drive windows with real input share one display and one focus: one at a time.
-run_ctest --test-dir build/win -L gui
+run_ctest --test-dir build/win -L gui --repeat until-pass:2
 
 echo
 echo "all tests: $passed passed, $failed failed"

@@ -248,7 +248,9 @@ TEST(PhysicalMap, OtherRowsDriveTheKeyCarryingThePhysicalCode) {
     SCOPED_TRACE(vk);
     ASSERT_NE(FindKey(key->key_id), nullptr);
     EXPECT_NE(FindKey(key->key_id)->kind, KeyKind::kCommand);
-    if (elsewhere.count(vk) == 0) EXPECT_EQ(FindKey(key->key_id)->code, vk);
+    if (elsewhere.count(vk) == 0) {
+      EXPECT_EQ(FindKey(key->key_id)->code, vk);
+    }
   }
   EXPECT_EQ(rows, 100);
 }
