@@ -36,8 +36,7 @@ bool CutFile(FILE* pStream, int nLength) {
 
 bool ReplaceFileWith(const char* pszTarget, const char* pszNew) {
 #ifdef _WIN32
-  return MoveFileExA(pszNew, pszTarget,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExA(pszNew, pszTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
   return rename(pszNew, pszTarget) == 0;
 #endif
@@ -158,8 +157,6 @@ class CDiskFile : public CVorFile {
 
 }  // namespace
 
-CVorFile* CreateCVorFileFromFilePath(const char* pszPath) {
-  return new CDiskFile(pszPath);
-}
+CVorFile* CreateCVorFileFromFilePath(const char* pszPath) { return new CDiskFile(pszPath); }
 
 CVorFile* CreateCVorFile() { return new CDiskFile(nullptr); }

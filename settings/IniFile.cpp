@@ -9,6 +9,9 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Bytes that ReadLine takes from the file at a time.
+constexpr size_t kReadAhead = 64 * 1024;
+
 bool HasLineBreak(const char* psz) { return strstr(psz, "\r\n") != nullptr; }
 
 // Fills a record from one line read from the file; a section header also changes
@@ -24,8 +27,7 @@ void FillRecord(CIniRecord& rec, const std::string& strLine, std::string& strSec
   } else if (strLine[0] == '#') {
     rec.m_szType[0] = '#';
     rec.m_strValue.assign(strLine, 1);
-  } else if (strLine[0] == '[' && strLine.back() == ']' &&
-             strLine.size() - 2 <= kIniMaxName) {
+  } else if (strLine[0] == '[' && strLine.back() == ']' && strLine.size() - 2 <= kIniMaxName) {
     strSection.assign(strLine, 1, strLine.size() - 2);
   } else if ((nEquals = strLine.find('=')) != std::string::npos && nEquals != 0 &&
              nEquals <= kIniMaxName) {
@@ -59,8 +61,7 @@ void FormatRecord(const CIniRecord& rec, std::string& strOut) {
 
 }  // namespace
 
-CVorBaseFile::CVorBaseFile(const char* pszPath)
-    : m_pFile(CreateCVorFileFromFilePath(pszPath)) {}
+CVorBaseFile::CVorBaseFile(const char* pszPath) : m_pFile(CreateCVorFileFromFilePath(pszPath)) {}
 
 CVorBaseFile::CVorBaseFile() : m_pFile(CreateCVorFile()) {}
 
@@ -74,9 +75,7 @@ CVorBaseFile::~CVorBaseFile() {
 BOOL CVorBaseFile::IsOpen() { return m_pFile->IsOpen(); }
 BOOL CVorBaseFile::Open(int nMode) { return m_pFile->Open(nMode); }
 BOOL CVorBaseFile::Close() { return m_pFile->Close(); }
-int CVorBaseFile::Read(void* pBuffer, int* pnCount) {
-  return m_pFile->Read(pBuffer, pnCount);
-}
+int CVorBaseFile::Read(void* pBuffer, int* pnCount) { return m_pFile->Read(pBuffer, pnCount); }
 int CVorBaseFile::Write(const void* pBuffer, int* pnCount) {
   return m_pFile->Write(pBuffer, pnCount);
 }
@@ -96,12 +95,16 @@ BOOL CIniFile::Load() {
   Lock lock(m_mutex);
   Clear();
   if (!Open(kVorFileOpenRead)) return FALSE;
+  m_readAhead.clear();
+  m_nReadAt = 0;
   std::string strSection;
   std::string strLine;
   while (ReadLine(strLine) > 0) {
     m_arrRecords.push_back(std::make_unique<CIniRecord>());
     FillRecord(*m_arrRecords.back(), strLine, strSection);
   }
+  std::vector<char>().swap(m_readAhead);
+  m_nReadAt = 0;
   Close();
   return TRUE;
 }
@@ -147,9 +150,7 @@ int CIniFile::FindRecord(const char* pszSection, const char* pszKey) {
   return -1;
 }
 
-BOOL CIniFile::HasSection(const char* pszSection) {
-  return FindRecord(pszSection, nullptr) != -1;
-}
+BOOL CIniFile::HasSection(const char* pszSection) { return FindRecord(pszSection, nullptr) != -1; }
 
 const char* CIniFile::GetString(const char* pszSection, const char* pszKey,
                                 const char* pszDefault) {
@@ -158,8 +159,8 @@ const char* CIniFile::GetString(const char* pszSection, const char* pszKey,
   return nIndex < 0 ? pszDefault : m_arrRecords[nIndex]->m_strValue.c_str();
 }
 
-BOOL CIniFile::CopyString(const char* pszSection, const char* pszKey,
-                          const char* pszDefault, char* pszOut, size_t nCapacity) {
+BOOL CIniFile::CopyString(const char* pszSection, const char* pszKey, const char* pszDefault,
+                          char* pszOut, size_t nCapacity) {
   Lock lock(m_mutex);
   if (!pszOut || nCapacity == 0) return FALSE;
   const char* pszValue = GetString(pszSection, pszKey, pszDefault);
@@ -189,8 +190,7 @@ int CIniFile::GetInt(const char* pszSection, const char* pszKey, const int* pnDe
   return static_cast<int>(std::min(nValue, static_cast<long long>(INT_MAX)));
 }
 
-BOOL CIniFile::SetString(const char* pszSection, const char* pszKey,
-                         const char* pszValue) {
+BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char* pszValue) {
   Lock lock(m_mutex);
   if (!pszSection || !pszKey || !pszValue || !*pszSection || !*pszKey) return FALSE;
   // Only what reads back as the same key line may be stored.
@@ -240,14 +240,30 @@ int CIniFile::ReadLine(std::string& strLine) {
   strLine.clear();
   if (!IsOpen()) return 0;
   for (;;) {
-    char ch;
-    int nCount = 1;
-    if (Read(&ch, &nCount) != 1) break;
-    if (ch == '\n' && !strLine.empty() && strLine.back() == '\r') {
+    if (m_nReadAt == m_readAhead.size()) {
+      m_readAhead.resize(kReadAhead);
+      int nCount = static_cast<int>(kReadAhead);
+      int nRead = Read(m_readAhead.data(), &nCount);
+      m_readAhead.resize(static_cast<size_t>(std::max(nRead, 0)));
+      m_nReadAt = 0;
+      if (m_readAhead.empty()) break;
+    }
+    const char* pBegin = m_readAhead.data() + m_nReadAt;
+    const char* pEnd = m_readAhead.data() + m_readAhead.size();
+    const char* pFeed = static_cast<const char*>(memchr(pBegin, '\n', pEnd - pBegin));
+    if (!pFeed) {
+      strLine.append(pBegin, pEnd);
+      m_nReadAt = m_readAhead.size();
+      continue;
+    }
+    strLine.append(pBegin, pFeed);
+    m_nReadAt += pFeed - pBegin + 1;
+    // Only CR LF ends a line; the count includes the CR, so an empty line gives 1.
+    if (!strLine.empty() && strLine.back() == '\r') {
       strLine.pop_back();
       return static_cast<int>(std::min<size_t>(strLine.size() + 1, INT_MAX));
     }
-    strLine.push_back(ch);
+    strLine.push_back('\n');
   }
   return static_cast<int>(std::min<size_t>(strLine.size(), INT_MAX));
 }

@@ -43,11 +43,11 @@ class CIniRecord {
  public:
   virtual ~CIniRecord() {}
 
-  char m_szType[5] = {};      // ";" blank line, "#" comment, "" anything else
-  std::string m_strSection;   // the section the line belongs to (a header's own name)
-  std::string m_strKey;       // key of a key line, empty otherwise
-  std::string m_strValue;     // value of a key line, text after '#' of a comment
-  std::string m_strLine;      // a line kept as it was read; empty for the kinds above
+  char m_szType[5] = {};     // ";" blank line, "#" comment, "" anything else
+  std::string m_strSection;  // the section the line belongs to (a header's own name)
+  std::string m_strKey;      // key of a key line, empty otherwise
+  std::string m_strValue;    // value of a key line, text after '#' of a comment
+  std::string m_strLine;     // a line kept as it was read; empty for the kinds above
 };
 
 // Every operation takes the object's lock, so threads may share one object. GetString
@@ -70,11 +70,10 @@ class CIniFile : public CVorBaseFile {
   int FindRecord(const char* pszSection, const char* pszKey);
   BOOL HasSection(const char* pszSection);
   // The stored value, or pszDefault itself; valid until the object changes.
-  const char* GetString(const char* pszSection, const char* pszKey,
-                        const char* pszDefault);
+  const char* GetString(const char* pszSection, const char* pszKey, const char* pszDefault);
   // Copies the value (or the default) into pszOut; FALSE when it had to be cut to fit.
-  BOOL CopyString(const char* pszSection, const char* pszKey, const char* pszDefault,
-                  char* pszOut, size_t nCapacity);
+  BOOL CopyString(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszOut,
+                  size_t nCapacity);
   int GetInt(const char* pszSection, const char* pszKey, const int* pnDefault);
   // Changes the first matching key or inserts a new one; 0 and no change for an empty
   // section or key, texts beyond the limits, or a key line longer than a line.
@@ -90,6 +89,9 @@ class CIniFile : public CVorBaseFile {
   BOOL WriteBytes(const char* pData, size_t nLength);
 
   std::vector<std::unique_ptr<CIniRecord>> m_arrRecords;
+  // Bytes read from the open file and not yet handed out by ReadLine.
+  std::vector<char> m_readAhead;
+  size_t m_nReadAt = 0;
   // Recursive: SetInt goes through SetString, CopyString through GetString.
   std::recursive_mutex m_mutex;
 };

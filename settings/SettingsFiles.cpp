@@ -67,12 +67,9 @@ bool PathBesideProgram(const char* pszName, char* pszPath) {
 template <class T>
 BOOL LoadBesideProgram(const char* pszName, T*& pFile) {
   char szPath[kMaxPath];
-  if (!Instance<T>()) {
-    if (!PathBesideProgram(pszName, szPath)) return FALSE;
-    CreateInstance<T>(szPath);
-  }
+  if (!Instance<T>() && PathBesideProgram(pszName, szPath)) CreateInstance<T>(szPath);
   pFile = Instance<T>();
-  return pFile->Load();
+  return pFile ? pFile->Load() : FALSE;
 }
 
 }  // namespace
