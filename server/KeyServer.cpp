@@ -1,0 +1,372 @@
+#include "server/KeyServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "linkwire/SocketLayer.h"
+
+#ifndef _WIN32
+#include <netinet/tcp.h>
+#endif
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+const char kUsage[] =
+    "usage: keyserver [--host ADDR] [--port N] [--port-file FILE] [--log FILE]\n"
+    "  [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--refuse-keys]\n"
+    "  [--max-seconds N] [--allow-nonlocal]\n"
+    "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
+    "  [--split] [--bad-length] [--close-mid-reply]\n";
+
+const size_t kMaxRequest = 1024;
+
+bool ParseInt(const char* pszText, int nMin, int nMax, int* pValue) {
+  char* pEnd = nullptr;
+  const long nValue = std::strtol(pszText, &pEnd, 10);
+  if (*pszText == '\0' || *pEnd != '\0' || nValue < nMin || nValue > nMax) return false;
+  *pValue = static_cast<int>(nValue);
+  return true;
+}
+
+class CRecordFile {
+ public:
+  explicit CRecordFile(const std::string& strPath)
+      : m_pFile(strPath.empty() ? nullptr : std::fopen(strPath.c_str(), "w")) {}
+  ~CRecordFile() {
+    if (m_pFile != nullptr) std::fclose(m_pFile);
+  }
+  bool Failed(const std::string& strPath) const { return !strPath.empty() && m_pFile == nullptr; }
+  // Flushed at once: a test reads the file while the server runs.
+  void Write(const std::string& strLine) {
+    if (m_pFile == nullptr) return;
+    std::fprintf(m_pFile, "%s\n", strLine.c_str());
+    std::fflush(m_pFile);
+  }
+
+ private:
+  std::FILE* m_pFile;
+};
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// The key codes of a payload of hex pairs, as "10 41"; false when it is no such list.
+bool DecodeKeyCodes(const std::string& strCodes, std::string* pDecoded) {
+  if (strCodes.empty() || strCodes.size() % 2 != 0) return false;
+  for (size_t i = 0; i < strCodes.size(); i += 2) {
+    const int nHigh = HexDigit(strCodes[i]);
+    const int nLow = HexDigit(strCodes[i + 1]);
+    if (nHigh < 0 || nLow < 0) return false;
+    char szCode[4];
+    std::snprintf(szCode, sizeof(szCode), "%02X", nHigh * 16 + nLow);
+    if (!pDecoded->empty()) *pDecoded += ' ';
+    *pDecoded += szCode;
+  }
+  return true;
+}
+
+bool IsLoopback(const sockaddr* pAddress) {
+  if (pAddress->sa_family == AF_INET) {
+    const sockaddr_in* pIn = reinterpret_cast<const sockaddr_in*>(pAddress);
+    return (ntohl(pIn->sin_addr.s_addr) >> 24) == 127;
+  }
+  const sockaddr_in6* pIn6 = reinterpret_cast<const sockaddr_in6*>(pAddress);
+  static const unsigned char abLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  return std::memcmp(&pIn6->sin6_addr, abLoopback, 16) == 0;
+}
+
+// Waits up to 200 ms for the socket to be readable, so that the time limit is kept.
+bool WaitReadable(SOCKET hSocket) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(hSocket, &readable);
+  timeval limit = {0, 200000};
+  return select(SelectWidth(hSocket), &readable, nullptr, nullptr, &limit) > 0;
+}
+
+bool SendAll(SOCKET hSocket, const char* pData, size_t nLength) {
+  while (nLength > 0) {
+    const int nSent = static_cast<int>(send(hSocket, pData, static_cast<int>(nLength), kSendFlags));
+    if (nSent <= 0) return false;
+    pData += nSent;
+    nLength -= static_cast<size_t>(nSent);
+  }
+  return true;
+}
+
+class CSession {
+ public:
+  CSession(const KeyServerOptions& options, CRecordFile& record, SOCKET hSocket)
+      : m_options(options), m_record(record), m_hSocket(hSocket) {}
+
+  // Serves requests until the client closes, a reply ends the connection, or the time
+  // limit passes.
+  void Serve(Clock::time_point deadline) {
+    std::string strPending;
+    while (Clock::now() < deadline) {
+      if (!WaitReadable(m_hSocket)) continue;
+      char achData[kMaxRequest];
+      const int nCount = static_cast<int>(recv(m_hSocket, achData, sizeof(achData), 0));
+      if (nCount <= 0) return;
+      strPending.append(achData, static_cast<size_t>(nCount));
+      std::string strBody;
+      while (TakeRequest(&strPending, &strBody)) {
+        if (!Answer(strBody)) return;
+      }
+      if (strPending.size() > kMaxRequest) {
+        m_record.Write("Bad request");
+        return;
+      }
+    }
+  }
+
+ private:
+  // Takes one complete request "L,body" off the front of the pending bytes.
+  static bool TakeRequest(std::string* pPending, std::string* pBody) {
+    const size_t nComma = pPending->find(',');
+    if (nComma == std::string::npos) return false;
+    int nLength = 0;
+    if (!ParseInt(pPending->substr(0, nComma).c_str(), 0, kMaxRequest, &nLength)) {
+      // Never completes: the buffer limit ends the connection.
+      pPending->append(kMaxRequest, ' ');
+      return false;
+    }
+    const size_t nEnd = nComma + 1 + static_cast<size_t>(nLength);
+    if (pPending->size() < nEnd) return false;
+    *pBody = pPending->substr(nComma + 1, static_cast<size_t>(nLength));
+    pPending->erase(0, nEnd);
+    return true;
+  }
+
+  // Records the request and replies to it; false when the connection is to be closed.
+  bool Answer(const std::string& strBody) {
+    const size_t nComma = strBody.find(',');
+    const std::string strCommand = strBody.substr(0, nComma);
+    const std::string strPayload = nComma == std::string::npos ? "" : strBody.substr(nComma + 1);
+    int nCommand = -1;
+    ParseInt(strCommand.c_str(), -32768, 32767, &nCommand);
+    int nResult = 1;
+    std::string strReply;
+    if (nCommand == 0) {
+      nResult = strPayload == m_options.m_strPermitId ? 0 : 1;
+      m_record.Write(nResult == 0 ? "Auth ok" : "Auth refused");
+    } else if (nCommand == 3) {
+      m_record.Write("KeyState " + strPayload);
+      for (size_t i = 0; i + 1 < strPayload.size(); i += 2) {
+        const std::string strCode = strPayload.substr(i, 2);
+        strReply += strCode == "90"   ? m_options.m_chNumLock
+                    : strCode == "14" ? m_options.m_chCapsLock
+                                      : '0';
+      }
+      nResult = 0;
+    } else if (nCommand == 4) {
+      std::string strCodes;
+      if (DecodeKeyCodes(strPayload.substr(0, strPayload.find(',')), &strCodes)) {
+        m_record.Write("KeyPress " + strCodes);
+        nResult = m_options.m_bRefuseKeys ? 1 : 0;
+      } else {
+        m_record.Write("KeyPress bad " + strPayload);
+      }
+    } else if (nCommand == 8) {
+      m_record.Write("Power " + strPayload);
+      if (strPayload == "1" || strPayload == "2") {
+        nResult = 0;
+        strReply = strPayload;
+      }
+    } else {
+      m_record.Write("Unknown " + strBody);
+    }
+    return Reply(nCommand, nResult, strReply);
+  }
+
+  bool Reply(int nCommand, int nResult, const std::string& strPayload) {
+    std::string strText = std::to_string(nResult);
+    if (!strPayload.empty()) strText += "," + strPayload;
+    const bool bMisbehave = m_options.m_nMisbehaveOn < 0 || m_options.m_nMisbehaveOn == nCommand;
+    const size_t nAnnounced = strText.size() + (bMisbehave && m_options.m_bBadLength ? 5 : 0);
+    const std::string strReply = std::to_string(nAnnounced) + "," + strText + "\n";
+    if (!bMisbehave) return SendAll(m_hSocket, strReply.data(), strReply.size());
+    if (m_options.m_nDelayMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(m_options.m_nDelayMs));
+    }
+    if (m_options.m_bSilent) return true;
+    if (m_options.m_bCloseMidReply) {
+      SendAll(m_hSocket, strReply.data(), strReply.size() / 2);
+      return false;
+    }
+    if (m_options.m_bSplit) {
+      for (char ch : strReply) {
+        if (!SendAll(m_hSocket, &ch, 1)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+    }
+    return SendAll(m_hSocket, strReply.data(), strReply.size());
+  }
+
+  const KeyServerOptions& m_options;
+  CRecordFile& m_record;
+  SOCKET m_hSocket;
+};
+
+// Opens the listening socket on the given loopback address; INVALID_SOCKET on failure.
+SOCKET Listen(const KeyServerOptions& options, unsigned short* pPort) {
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof(hints));
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+  addrinfo* pList = nullptr;
+  const std::string strPort = std::to_string(options.m_nPort);
+  if (getaddrinfo(options.m_strHost.c_str(), strPort.c_str(), &hints, &pList) != 0) {
+    std::fprintf(stderr, "keyserver: %s is no numeric address\n", options.m_strHost.c_str());
+    return INVALID_SOCKET;
+  }
+  SOCKET hListen = INVALID_SOCKET;
+  if (!options.m_bAllowNonLocal && !IsLoopback(pList->ai_addr)) {
+    std::fprintf(stderr, "keyserver: %s is not a loopback address (see --allow-nonlocal)\n",
+                 options.m_strHost.c_str());
+  } else {
+    hListen = socket(pList->ai_family, pList->ai_socktype, pList->ai_protocol);
+  }
+  if (hListen != INVALID_SOCKET) {
+#ifndef _WIN32
+    // Lets a restarted server take its port at once (on Windows this would let two
+    // servers share it).
+    const int nOn = 1;
+    setsockopt(hListen, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+#endif
+    sockaddr_storage bound;
+    socklen_t nSize = sizeof(bound);
+    if (bind(hListen, pList->ai_addr, static_cast<int>(pList->ai_addrlen)) != 0 ||
+        listen(hListen, 4) != 0 ||
+        getsockname(hListen, reinterpret_cast<sockaddr*>(&bound), &nSize) != 0) {
+      std::fprintf(stderr, "keyserver: cannot listen on %s port %u (error %d)\n",
+                   options.m_strHost.c_str(), options.m_nPort, SocketLastError());
+      SocketClose(hListen);
+      hListen = INVALID_SOCKET;
+    } else {
+      *pPort =
+          ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                           : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    }
+  }
+  freeaddrinfo(pList);
+  return hListen;
+}
+
+// Written under a temporary name and renamed, so that a reader never sees half of it.
+bool WritePortFile(const std::string& strPath, unsigned short nPort) {
+  const std::string strTemp = strPath + ".tmp";
+  std::FILE* pFile = std::fopen(strTemp.c_str(), "w");
+  if (pFile == nullptr) return false;
+  std::fprintf(pFile, "%u\n", nPort);
+  if (std::fclose(pFile) != 0) return false;
+  return std::rename(strTemp.c_str(), strPath.c_str()) == 0;
+}
+
+}  // namespace
+
+bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string strOption = argv[i];
+    const char* pszValue = i + 1 < argc ? argv[i + 1] : nullptr;
+    int nValue = 0;
+    bool bOk = true;
+    bool bTakesValue = true;
+    if (strOption == "--host" && pszValue != nullptr) {
+      pOptions->m_strHost = pszValue;
+    } else if (strOption == "--port" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 0, 65535, &nValue);
+      pOptions->m_nPort = static_cast<unsigned short>(nValue);
+    } else if (strOption == "--port-file" && pszValue != nullptr) {
+      pOptions->m_strPortFile = pszValue;
+    } else if (strOption == "--log" && pszValue != nullptr) {
+      pOptions->m_strLogFile = pszValue;
+    } else if (strOption == "--permit-id" && pszValue != nullptr) {
+      pOptions->m_strPermitId = pszValue;
+    } else if ((strOption == "--numlock" || strOption == "--capslock") && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 0, 1, &nValue);
+      (strOption == "--numlock" ? pOptions->m_chNumLock : pOptions->m_chCapsLock) =
+          static_cast<char>('0' + nValue);
+    } else if (strOption == "--max-seconds" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 1, 86400, &pOptions->m_nMaxSeconds);
+    } else if (strOption == "--misbehave-on" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 0, 32767, &pOptions->m_nMisbehaveOn);
+    } else if (strOption == "--delay-ms" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 0, 600000, &pOptions->m_nDelayMs);
+    } else {
+      bTakesValue = false;
+      if (strOption == "--allow-nonlocal") {
+        pOptions->m_bAllowNonLocal = true;
+      } else if (strOption == "--refuse-keys") {
+        pOptions->m_bRefuseKeys = true;
+      } else if (strOption == "--close-at-once") {
+        pOptions->m_bCloseAtOnce = true;
+      } else if (strOption == "--silent") {
+        pOptions->m_bSilent = true;
+      } else if (strOption == "--split") {
+        pOptions->m_bSplit = true;
+      } else if (strOption == "--bad-length") {
+        pOptions->m_bBadLength = true;
+      } else if (strOption == "--close-mid-reply") {
+        pOptions->m_bCloseMidReply = true;
+      } else {
+        bOk = false;
+      }
+    }
+    if (!bOk) {
+      std::fprintf(stderr, "keyserver: bad option %s\n%s", strOption.c_str(), kUsage);
+      return false;
+    }
+    if (bTakesValue) ++i;
+  }
+  return true;
+}
+
+int RunKeyServer(const KeyServerOptions& options) {
+  if (!SocketStartup()) return 1;
+  CRecordFile record(options.m_strLogFile);
+  if (record.Failed(options.m_strLogFile)) {
+    std::fprintf(stderr, "keyserver: cannot write %s\n", options.m_strLogFile.c_str());
+    return 1;
+  }
+  unsigned short nPort = 0;
+  const SOCKET hListen = Listen(options, &nPort);
+  if (hListen == INVALID_SOCKET) return 1;
+  if (!options.m_strPortFile.empty() && !WritePortFile(options.m_strPortFile, nPort)) {
+    std::fprintf(stderr, "keyserver: cannot write %s\n", options.m_strPortFile.c_str());
+    SocketClose(hListen);
+    return 1;
+  }
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.m_nMaxSeconds);
+  while (Clock::now() < deadline) {
+    if (!WaitReadable(hListen)) continue;
+    const SOCKET hClient = accept(hListen, nullptr, nullptr);
+    if (hClient == INVALID_SOCKET) continue;
+    if (options.m_bCloseAtOnce) {
+      record.Write("Closed at once");
+      SocketClose(hClient);
+      continue;
+    }
+    // Replies go out at once, also when sent in pieces.
+    const int nOn = 1;
+    setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&nOn), sizeof(nOn));
+    record.Write("Connected");
+    CSession(options, record, hClient).Serve(deadline);
+    record.Write("Closed");
+    SocketClose(hClient);
+  }
+  SocketClose(hListen);
+  SocketCleanup();
+  return 0;
+}

@@ -1,0 +1,33 @@
+// A reference keyboard server for tests and trial runs: it answers the client's requests
+// as a real server would, records each of them, and touches nothing on its own computer.
+#pragma once
+
+#include <string>
+
+struct KeyServerOptions {
+  std::string m_strHost = "127.0.0.1";
+  unsigned short m_nPort = 50020;
+  bool m_bAllowNonLocal = false;
+  std::string m_strPortFile;  // receives the port actually bound (for --port 0)
+  std::string m_strLogFile;   // one record line per request
+  std::string m_strPermitId;
+  char m_chNumLock = '0';
+  char m_chCapsLock = '0';
+  bool m_bRefuseKeys = false;
+  int m_nMaxSeconds = 300;
+  // Misbehaviour, for the client's tests; applies to every command, or to one only.
+  int m_nMisbehaveOn = -1;
+  bool m_bCloseAtOnce = false;  // accept, then close at once
+  int m_nDelayMs = 0;
+  bool m_bSilent = false;
+  bool m_bSplit = false;
+  bool m_bBadLength = false;
+  bool m_bCloseMidReply = false;
+};
+
+// Parses the command line; false (after a message on stderr) when it is wrong.
+bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions);
+
+// Serves connections one after the other until m_nMaxSeconds have passed; returns the
+// process exit code.
+int RunKeyServer(const KeyServerOptions& options);
