@@ -58,7 +58,7 @@ CTapdeckDlg::CTapdeckDlg()
       m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_pCommonFile(CTapdeckFile::GetInstance()),
       m_pCommFile(CTaplineFile::GetInstance()),
-      m_pLinkwire(nullptr),
+      m_pLinkwire(CreateCLinkwire()),
       m_hThread(nullptr),
       m_dwThreadId(0),
       m_nCommand(9),
@@ -91,7 +91,7 @@ CTapdeckDlg::~CTapdeckDlg() {
   m_pCommonFile = nullptr;
 }
 
-CStatic* CTapdeckDlg::GetKey(int nID) {
+CKeyButton* CTapdeckDlg::GetKey(int nID) {
   const keyboard::KeyDef* pDef = keyboard::FindKey(nID);
   if (pDef == nullptr) return nullptr;
   return &m_keys[pDef - keyboard::Keys().data()];
@@ -121,6 +121,10 @@ BOOL CTapdeckDlg::OnInitDialog() {
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
 
+  // Fetched once: every connect compares the server's address with it.
+  m_dwLocalAddress = m_pLinkwire->GetLocalAddress();
+  if (m_dwLocalAddress == 0) m_dwLocalAddress = m_pLinkwire->GetHostAddress();
+
   FillProfileList();
   return TRUE;
 }
@@ -136,7 +140,11 @@ void CTapdeckDlg::FillProfileList() {
   m_brBackground.CreateSolidBrush(kBackgroundColor);
 
   m_btnConnect.SetWindowText("切");
+  m_btnConnect.SetTextColor(RGB(255, 255, 255));
+  m_btnConnect.SetBackColor(RGB(211, 211, 211));
   m_btnConnect.Invalidate();
+  m_btnEdit.SetTextColor(RGB(0, 0, 0));
+  m_btnEdit.SetBackColor(RGB(255, 250, 250));
   m_btnEdit.Invalidate();
 
   // Item n is profile n: the list stops at the first missing number.

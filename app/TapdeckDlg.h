@@ -6,15 +6,16 @@
 
 #include <atomic>
 
+#include "controls/CustomButton.h"
+#include "controls/CustomStatic.h"
 #include "framework/Array.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
+#include "keyboard/KeyButton.h"
 #include "keyboard/KeyTable.h"
+#include "linkwire/Linkwire.h"
 #include "settings/SettingsFiles.h"
-
-class CKeyButton;
-class CLinkwire;
 
 class CTapdeckDlg : public CDialogEx {
  public:
@@ -26,7 +27,7 @@ class CTapdeckDlg : public CDialogEx {
   static constexpr COLORREF kBackgroundColor = RGB(105, 105, 105);
 
   // The key control with this id, or null when the id is not a key.
-  CStatic* GetKey(int nID);
+  CKeyButton* GetKey(int nID);
 
   // Connection bar.
   void FillProfileList();
@@ -71,13 +72,13 @@ class CTapdeckDlg : public CDialogEx {
   bool m_bCapsLockOn;
   CArray<CKeyButton*, CKeyButton* const&> m_arrPressedKeys;  // latched keys, not owned
   CBrush m_brBackground;
-  CButton m_btnConnect;
+  CCustomButton m_btnConnect;
   CComboBox m_cbProfile;
-  CButton m_btnEdit;
+  CCustomButton m_btnEdit;
   CEdit m_edFocus;
-  CStatic m_stStatus;
+  CCustomStatic m_stStatus;
   // The keys, in the order of keyboard::Keys().
-  CStatic m_keys[keyboard::kKeyCount];
+  CKeyButton m_keys[keyboard::kKeyCount];
 
   // Set by the teardown once the window's windows are gone, before it closes the
   // connection and waits for a worker that still runs. A worker that finds it set

@@ -96,7 +96,7 @@ TEST(TapdeckDlg, KeysAreBoundByControlId) {
   int nBound = 0;
   dlg.m_script = [&](CScriptedDlg& d) {
     for (const keyboard::KeyDef& key : keyboard::Keys()) {
-      CStatic* pKey = d.GetKey(key.id);
+      CKeyButton* pKey = d.GetKey(key.id);
       if (pKey != nullptr && pKey->m_hWnd == d.GetDlgItem(key.id)) ++nBound;
     }
   };
