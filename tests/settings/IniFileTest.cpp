@@ -1,9 +1,11 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -322,6 +324,57 @@ TEST(IniFileSaveTest, StopsAtTheFirstFailure) {
     EXPECT_EQ(c.pszWritten, strWritten);
     EXPECT_FALSE(file.IsOpen());
   }
+}
+
+// A file to read that hands out at most nChunk bytes per Read and fails after nFailAt
+// bytes, to see lines split across reads and a read failing half-way.
+class CChunkedFile : public CVorFile {
+ public:
+  CChunkedFile(std::string strContent, size_t nChunk, size_t nFailAt)
+      : m_strContent(std::move(strContent)), m_nChunk(nChunk), m_nFailAt(nFailAt) {}
+  BOOL IsOpen() override { return m_bOpen; }
+  BOOL Open(int nMode) override {
+    m_bOpen = nMode == kVorFileOpenRead;
+    m_nAt = 0;
+    return m_bOpen;
+  }
+  BOOL Close() override {
+    m_bOpen = false;
+    return TRUE;
+  }
+  int Read(void* pBuffer, int* pnCount) override {
+    size_t nEnd = std::min(m_strContent.size(), m_nFailAt);
+    size_t n = std::min({static_cast<size_t>(*pnCount), m_nChunk, nEnd - m_nAt});
+    memcpy(pBuffer, m_strContent.data() + m_nAt, n);
+    m_nAt += n;
+    return static_cast<int>(n);
+  }
+  int Write(const void*, int*) override { return 0; }
+  int SetLength(int*) override { return -1; }
+
+ private:
+  std::string m_strContent;
+  size_t m_nChunk;
+  size_t m_nFailAt;
+  bool m_bOpen = false;
+  size_t m_nAt = 0;
+};
+
+TEST(IniFileLoadTest, LinesSplitAcrossReadsAndAFailingRead) {
+  const std::string strFile = "[S]\r\na=1\r\n\r\nb=x\ry\n\r\nc=3";
+  for (size_t nChunk : {1, 2, 3, 7}) {
+    CIniFile file(new CChunkedFile(strFile, nChunk, strFile.size()));
+    ASSERT_TRUE(file.Load()) << nChunk;
+    EXPECT_STREQ("1", file.GetString("S", "a", "-")) << nChunk;
+    EXPECT_EQ(3, file.FindRecord("S", "b")) << nChunk;
+    EXPECT_STREQ("x\ry\n", file.GetString("S", "b", "-")) << nChunk;
+    EXPECT_STREQ("3", file.GetString("S", "c", "-")) << nChunk;
+  }
+  // A read that fails ends the file there; the lines before it stay.
+  CIniFile file(new CChunkedFile(strFile, 4, 10));
+  EXPECT_TRUE(file.Load());
+  EXPECT_STREQ("1", file.GetString("S", "a", "-"));
+  EXPECT_STREQ("-", file.GetString("S", "b", "-"));
 }
 
 #ifndef _WIN32
