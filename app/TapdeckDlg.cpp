@@ -72,8 +72,8 @@ CTapdeckDlg::CTapdeckDlg()
 
 CTapdeckDlg::~CTapdeckDlg() {
   // The windows are gone. A worker still running is told so first, then woken by the
-  // closed connection, and given a short while to end; it is never killed, which could
-  // leave the heap or a lock held.
+  // closed connection, and given a short while to end. The thread is never ended on its
+  // own, which could leave the heap or a lock held for the rest of the process.
   m_bWindowGone = true;
   CloseConnection();
   if (m_hThread != nullptr) {
