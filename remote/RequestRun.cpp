@@ -188,3 +188,10 @@ void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CReque
     CCommLogFile::CloseCurrent();
   }
 }
+
+void LogDisconnect(CIniFile& common, CLinkwire& link) {
+  CRunSettings settings(common);
+  if (!settings.WriteLog()) return;
+  settings.OpenLog()->WriteDisconnected(link.GetHostName(), link.GetPortNumber());
+  CCommLogFile::CloseCurrent();
+}

@@ -62,3 +62,7 @@ class CRequestSink {
 // throws: an exception ends the run with result -1 and an "Exception:" record.
 void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,
                 RequestOutcome* pOutcome);
+
+// The "Disconnected:" record of a disconnect of link, when "WriteLog" of common is set. A
+// run that is still going keeps its own log object; the next run opens a fresh one.
+void LogDisconnect(CIniFile& common, CLinkwire& link);

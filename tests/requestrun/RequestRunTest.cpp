@@ -204,6 +204,7 @@ TEST_F(RequestRun, SilentServerIsEndedByADisconnectFromAnotherThread) {
   std::thread deadline([this] {
     while (m_sink.m_nArmed < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     m_server->WaitForRecords(3);
+    LogDisconnect(m_common, *m_link);
     m_link->Disconnect();
   });
   RequestOutcome outcome = Run(kCommandKeyState, "9014");
@@ -214,8 +215,12 @@ TEST_F(RequestRun, SilentServerIsEndedByADisconnectFromAnotherThread) {
   EXPECT_EQ(outcome.nResult, -1);
   EXPECT_EQ(m_sink.m_calls, (Lines{"arm 600000", "disarm", "arm 600000", "disarm"}));
   Lines records = LogRecords();
-  ASSERT_FALSE(records.empty());
-  EXPECT_EQ(records.back(), "[4] Receive:") << "the incomplete reply is logged as it stands";
+  ASSERT_GE(records.size(), 3u);
+  EXPECT_EQ(
+      Lines(records.end() - 3, records.end()),
+      (Lines{"[4] Send:6,3,9014", "[4] Disconnected:127.0.0.1:" + std::to_string(m_server->Port()),
+             "[4] Receive:"}))
+      << "the run goes on writing to its own file after the disconnect's record";
 }
 
 TEST_F(RequestRun, IdentifierNeverReachesTheLog) {
