@@ -469,6 +469,21 @@ TEST_F(Connection, PowerKeysAskFirstAndAnAcceptedRequestDisconnects) {
             (Lines{"Connected", "Auth ok", "KeyState 9014", "Power 1", "Closed"}));
 }
 
+TEST_F(Connection, OutcomeStillQueuedWhenTheWindowGoesIsDropped) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    // The worker ends and its outcome waits in the queue, which nobody reads any more.
+    ASSERT_EQ(::WaitForSingleObject(d.m_hThread, kWaitMs), WAIT_OBJECT_0);
+    EXPECT_NE(d.m_hThread, nullptr);
+    EXPECT_EQ(Text(d.m_btnConnect), "切") << "not handled yet";
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(4));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}))
+      << "the teardown closes the connection";
+}
+
 TEST_F(Connection, TwentyProfilesLeaveNoRoomForAnother) {
   for (int n = 1; n <= 20; ++n) AddProfile(n, 50020);
   Run([&](CScriptedDlg& d) {
