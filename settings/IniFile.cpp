@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,8 @@ const char* FindByte(const char* p, const char* pEnd, char ch) {
     uint64_t nWord;
     memcpy(&nWord, p, 8);
     nWord ^= nPattern;  // a zero byte where ch was
-    if ((nWord - kLows) & ~nWord & kHighs) break;
+    // The lowest bit set marks the first zero byte (bytes load little-endian).
+    if (uint64_t nZeros = (nWord - kLows) & ~nWord & kHighs) return p + __builtin_ctzll(nZeros) / 8;
   }
   for (; p < pEnd; ++p) {
     if (*p == ch) return p;
@@ -37,12 +39,13 @@ const char* FindByte(const char* p, const char* pEnd, char ch) {
 // section header also changes the current section, that of the lines that follow.
 // Lines that cannot be held as a key line, header or comment (too long, a NUL byte, a
 // name over the limit) and lines of no known kind are written back as they were read.
-void ClassifyRecord(CIniRecord& rec, const char*& pSection, uint32_t& nSection) {
+// bMayHoldNul is false when the file holds no NUL byte at all.
+void ClassifyRecord(CIniRecord& rec, bool bMayHoldNul, const char*& pSection, uint32_t& nSection) {
   const char* p = rec.m_pszLine;
   size_t n = rec.m_nLength;
   if (n == 0) {
     rec.m_szType[0] = ';';
-  } else if (n <= kIniMaxLine && !FindByte(p, p + n, '\0')) {
+  } else if (n <= kIniMaxLine && !(bMayHoldNul && FindByte(p, p + n, '\0'))) {
     const char* pEquals;
     if (p[0] == '#') {
       rec.m_szType[0] = '#';
@@ -275,6 +278,8 @@ void CIniFile::ReadText() {
 void CIniFile::ParseText() {
   char* pBegin = &m_strText[0];
   char* pEnd = pBegin + m_strText.size();
+  // Looked for once here: the lines need looking into for a NUL only when there is one.
+  const bool bHasNul = FindByte(pBegin, pEnd, '\0') != nullptr;
   const char* pSection = "";
   uint32_t nSection = 0;
   for (char* pLine = pBegin; pLine < pEnd;) {
@@ -294,7 +299,7 @@ void CIniFile::ParseText() {
     CIniRecord& rec = m_arrRecords.back();
     rec.m_pszLine = pLine;
     rec.m_nLength = static_cast<size_t>(pLineEnd - pLine);
-    ClassifyRecord(rec, pSection, nSection);
+    ClassifyRecord(rec, bHasNul, pSection, nSection);
     pLine = pNext;
   }
 }
