@@ -57,7 +57,7 @@ class CIniRecord {
 };
 
 // Every operation takes the object's lock, so threads may share one object. GetString
-// hands out a pointer into the list: a thread other than the one that changes the
+// hands out a pointer into the records: a thread other than the one that changes the
 // object reads text with CopyString instead.
 class CIniFile : public CVorBaseFile {
  public:
