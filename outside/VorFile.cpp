@@ -95,6 +95,13 @@ class CDiskFile : public CVorFile {
     size_t nWanted = static_cast<size_t>(*pnCount);
     size_t nDone = 0;
     while (nDone < nWanted) {
+      if (m_nBegin == m_nEnd && nWanted - nDone >= m_buffer.size()) {
+        // A read as large as the buffer goes straight to the caller's memory.
+        size_t n = fread(pOut + nDone, 1, nWanted - nDone, m_pStream);
+        if (n == 0) break;
+        nDone += n;
+        continue;
+      }
       if (m_nBegin == m_nEnd) {
         m_nBegin = 0;
         m_nEnd = fread(m_buffer.data(), 1, m_buffer.size(), m_pStream);

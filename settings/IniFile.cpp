@@ -4,59 +4,74 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Bytes that ReadLine takes from the file at a time.
-constexpr size_t kReadAhead = 64 * 1024;
+// Bytes that Load asks the file for at a time.
+constexpr size_t kReadChunk = 64 * 1024;
 
 bool HasLineBreak(const char* psz) { return strstr(psz, "\r\n") != nullptr; }
 
-// Fills a record from one line read from the file; a section header also changes
-// strSection, the section of the lines that follow. Lines that cannot be held in the
-// fields (too long, a NUL byte, a name over the limit) and lines of no known kind keep
-// their text as read, so that they are written back unchanged.
-void FillRecord(CIniRecord& rec, const std::string& strLine, std::string& strSection) {
-  size_t nEquals;
-  if (strLine.empty()) {
-    rec.m_szType[0] = ';';
-  } else if (strLine.size() > kIniMaxLine || strLine.find('\0') != std::string::npos) {
-    rec.m_strLine = strLine;
-  } else if (strLine[0] == '#') {
-    rec.m_szType[0] = '#';
-    rec.m_strValue.assign(strLine, 1);
-  } else if (strLine[0] == '[' && strLine.back() == ']' && strLine.size() - 2 <= kIniMaxName) {
-    strSection.assign(strLine, 1, strLine.size() - 2);
-  } else if ((nEquals = strLine.find('=')) != std::string::npos && nEquals != 0 &&
-             nEquals <= kIniMaxName) {
-    rec.m_strKey.assign(strLine, 0, nEquals);
-    rec.m_strValue.assign(strLine, nEquals + 1);
-  } else {
-    rec.m_strLine = strLine;
+// The first byte ch in [p, pEnd), or null: memchr, eight bytes at a time, because the
+// C runtime's memchr goes byte by byte on some systems (Wine's msvcrt) and loading
+// scans every byte of the file.
+const char* FindByte(const char* p, const char* pEnd, char ch) {
+  constexpr uint64_t kLows = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const uint64_t nPattern = kLows * static_cast<unsigned char>(ch);
+  for (; pEnd - p >= 8; p += 8) {
+    uint64_t nWord;
+    memcpy(&nWord, p, 8);
+    nWord ^= nPattern;  // a zero byte where ch was
+    // The lowest bit set marks the first zero byte (bytes load little-endian).
+    if (uint64_t nZeros = (nWord - kLows) & ~nWord & kHighs) return p + __builtin_ctzll(nZeros) / 8;
   }
-  rec.m_strSection = strSection;
+  for (; p < pEnd; ++p) {
+    if (*p == ch) return p;
+  }
+  return nullptr;
 }
 
-// The text that Save writes for a record, without its CR LF.
-void FormatRecord(const CIniRecord& rec, std::string& strOut) {
-  if (!rec.m_strLine.empty()) {
-    strOut = rec.m_strLine;
-  } else if (rec.m_szType[0] == ';') {
-    strOut.clear();
-  } else if (rec.m_szType[0] == '#') {
-    strOut = rec.m_szType;
-    strOut += rec.m_strValue;
-  } else if (rec.m_strKey.empty()) {
-    strOut = '[';
-    strOut += rec.m_strSection;
-    strOut += ']';
-  } else {
-    strOut = rec.m_strKey;
-    strOut += '=';
-    strOut += rec.m_strValue;
+// Classifies one line read from the file, whose text the record already holds; a
+// section header also changes the current section, that of the lines that follow.
+// Lines that cannot be held as a key line, header or comment (too long, a NUL byte, a
+// name over the limit) and lines of no known kind are written back as they were read.
+// bMayHoldNul is false when the file holds no NUL byte at all.
+void ClassifyRecord(CIniRecord& rec, bool bMayHoldNul, const char*& pSection, uint32_t& nSection) {
+  const char* p = rec.m_pszLine;
+  size_t n = rec.m_nLength;
+  if (n == 0) {
+    rec.m_szType[0] = ';';
+  } else if (n <= kIniMaxLine && !(bMayHoldNul && FindByte(p, p + n, '\0'))) {
+    const char* pEquals;
+    if (p[0] == '#') {
+      rec.m_szType[0] = '#';
+    } else if (p[0] == '[' && p[n - 1] == ']' && n - 2 <= kIniMaxName) {
+      pSection = p + 1;
+      nSection = static_cast<uint32_t>(n - 2);
+    } else if ((pEquals = FindByte(p, p + n, '=')) && pEquals != p &&
+               static_cast<size_t>(pEquals - p) <= kIniMaxName) {
+      rec.m_nKey = static_cast<uint32_t>(pEquals - p);
+    }
   }
+  rec.m_pSection = pSection;
+  rec.m_nSection = nSection;
+}
+
+bool IsInSection(const CIniRecord& rec, const char* pszSection, size_t nSection) {
+  return rec.m_nSection == nSection && memcmp(rec.m_pSection, pszSection, nSection) == 0;
+}
+
+// Gives the record a text of its own, ended with a NUL.
+void SetOwnLine(CIniRecord& rec, const std::string& strLine) {
+  std::unique_ptr<char[]> pLine(new char[strLine.size() + 1]);
+  memcpy(pLine.get(), strLine.c_str(), strLine.size() + 1);
+  rec.m_pszLine = pLine.get();
+  rec.m_nLength = strLine.size();
+  rec.m_pOwnLine = std::move(pLine);
 }
 
 }  // namespace
@@ -95,17 +110,9 @@ BOOL CIniFile::Load() {
   Lock lock(m_mutex);
   Clear();
   if (!Open(kVorFileOpenRead)) return FALSE;
-  m_readAhead.clear();
-  m_nReadAt = 0;
-  std::string strSection;
-  std::string strLine;
-  while (ReadLine(strLine) > 0) {
-    m_arrRecords.push_back(std::make_unique<CIniRecord>());
-    FillRecord(*m_arrRecords.back(), strLine, strSection);
-  }
-  std::vector<char>().swap(m_readAhead);
-  m_nReadAt = 0;
+  ReadText();
   Close();
+  ParseText();
   return TRUE;
 }
 
@@ -118,10 +125,8 @@ BOOL CIniFile::Save() {
     return FALSE;
   }
   BOOL bOk = TRUE;
-  std::string strLine;
-  for (const auto& pRecord : m_arrRecords) {
-    FormatRecord(*pRecord, strLine);
-    if (!WriteBytes(strLine.data(), strLine.size())) {
+  for (const CIniRecord& rec : m_arrRecords) {
+    if (!WriteBytes(rec.m_pszLine, rec.m_nLength)) {
       bOk = FALSE;
       break;
     }
@@ -134,16 +139,19 @@ BOOL CIniFile::Save() {
 void CIniFile::Clear() {
   Lock lock(m_mutex);
   m_arrRecords.clear();
+  std::string().swap(m_strText);
 }
 
 int CIniFile::FindRecord(const char* pszSection, const char* pszKey) {
   Lock lock(m_mutex);
   if (!pszSection) return -1;
+  size_t nSection = strlen(pszSection);
+  size_t nKey = pszKey ? strlen(pszKey) : 0;
   for (size_t i = 0; i < m_arrRecords.size(); ++i) {
-    const CIniRecord& rec = *m_arrRecords[i];
-    if (rec.m_szType[0] != '\0') continue;
-    if (rec.m_strSection != pszSection) continue;
-    if (pszKey ? rec.m_strKey == pszKey : rec.m_strKey.empty()) {
+    const CIniRecord& rec = m_arrRecords[i];
+    if (rec.m_szType[0] != '\0' || rec.m_nKey != nKey) continue;
+    if (IsInSection(rec, pszSection, nSection) &&
+        (nKey == 0 || memcmp(rec.m_pszLine, pszKey, nKey) == 0)) {
       return static_cast<int>(i);
     }
   }
@@ -156,7 +164,7 @@ const char* CIniFile::GetString(const char* pszSection, const char* pszKey,
                                 const char* pszDefault) {
   Lock lock(m_mutex);
   int nIndex = FindRecord(pszSection, pszKey);
-  return nIndex < 0 ? pszDefault : m_arrRecords[nIndex]->m_strValue.c_str();
+  return nIndex < 0 ? pszDefault : m_arrRecords[nIndex].Value();
 }
 
 BOOL CIniFile::CopyString(const char* pszSection, const char* pszKey, const char* pszDefault,
@@ -178,7 +186,7 @@ int CIniFile::GetInt(const char* pszSection, const char* pszKey, const int* pnDe
   if (nIndex < 0) return *pnDefault;
   // Leading white space, an optional sign, then digits; beyond the range of a 32-bit
   // integer the result stays at its nearest end.
-  const char* p = m_arrRecords[nIndex]->m_strValue.c_str();
+  const char* p = m_arrRecords[nIndex].Value();
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   bool bNegative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
@@ -200,32 +208,36 @@ BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char*
       HasLineBreak(pszKey) || HasLineBreak(pszValue)) {
     return FALSE;
   }
+  const std::string strLine = std::string(pszKey) + '=' + pszValue;
   int nIndex = FindRecord(pszSection, pszKey);
   if (nIndex >= 0) {
-    m_arrRecords[nIndex]->m_strValue = pszValue;
+    SetOwnLine(m_arrRecords[nIndex], strLine);
     return TRUE;
   }
-  auto pRecord = std::make_unique<CIniRecord>();
-  pRecord->m_strSection = pszSection;
-  pRecord->m_strKey = pszKey;
-  pRecord->m_strValue = pszValue;
+  CIniRecord rec;
+  SetOwnLine(rec, strLine);
+  rec.m_nKey = static_cast<uint32_t>(nKey);
   int nHeader = FindRecord(pszSection, nullptr);
   if (nHeader < 0) {
-    auto pHeader = std::make_unique<CIniRecord>();
-    pHeader->m_strSection = pszSection;
+    CIniRecord header;
+    SetOwnLine(header, std::string("[") + pszSection + ']');
+    header.m_pSection = rec.m_pSection = header.m_pszLine + 1;
+    header.m_nSection = rec.m_nSection = static_cast<uint32_t>(header.m_nLength - 2);
     m_arrRecords.reserve(m_arrRecords.size() + 2);
-    m_arrRecords.push_back(std::move(pHeader));
-    m_arrRecords.push_back(std::move(pRecord));
+    m_arrRecords.push_back(std::move(header));
+    m_arrRecords.push_back(std::move(rec));
     return TRUE;
   }
+  rec.m_pSection = m_arrRecords[nHeader].m_pSection;
+  rec.m_nSection = m_arrRecords[nHeader].m_nSection;
   // After the header's run of key lines and other lines, before the section's first
   // blank line or comment or the next section.
   size_t nAt = static_cast<size_t>(nHeader);
-  while (nAt < m_arrRecords.size() && m_arrRecords[nAt]->m_szType[0] == '\0' &&
-         m_arrRecords[nAt]->m_strSection == pszSection) {
+  while (nAt < m_arrRecords.size() && m_arrRecords[nAt].m_szType[0] == '\0' &&
+         IsInSection(m_arrRecords[nAt], rec.m_pSection, rec.m_nSection)) {
     ++nAt;
   }
-  m_arrRecords.insert(m_arrRecords.begin() + nAt, std::move(pRecord));
+  m_arrRecords.insert(m_arrRecords.begin() + nAt, std::move(rec));
   return TRUE;
 }
 
@@ -233,39 +245,6 @@ BOOL CIniFile::SetInt(const char* pszSection, const char* pszKey, const int* pnV
   char szValue[256];
   snprintf(szValue, sizeof szValue, "%d", *pnValue);
   return SetString(pszSection, pszKey, szValue);
-}
-
-int CIniFile::ReadLine(std::string& strLine) {
-  Lock lock(m_mutex);
-  strLine.clear();
-  if (!IsOpen()) return 0;
-  for (;;) {
-    if (m_nReadAt == m_readAhead.size()) {
-      m_readAhead.resize(kReadAhead);
-      int nCount = static_cast<int>(kReadAhead);
-      int nRead = Read(m_readAhead.data(), &nCount);
-      m_readAhead.resize(static_cast<size_t>(std::max(nRead, 0)));
-      m_nReadAt = 0;
-      if (m_readAhead.empty()) break;
-    }
-    const char* pBegin = m_readAhead.data() + m_nReadAt;
-    const char* pEnd = m_readAhead.data() + m_readAhead.size();
-    const char* pFeed = static_cast<const char*>(memchr(pBegin, '\n', pEnd - pBegin));
-    if (!pFeed) {
-      strLine.append(pBegin, pEnd);
-      m_nReadAt = m_readAhead.size();
-      continue;
-    }
-    strLine.append(pBegin, pFeed);
-    m_nReadAt += pFeed - pBegin + 1;
-    // Only CR LF ends a line; the count includes the CR, so an empty line gives 1.
-    if (!strLine.empty() && strLine.back() == '\r') {
-      strLine.pop_back();
-      return static_cast<int>(std::min<size_t>(strLine.size() + 1, INT_MAX));
-    }
-    strLine.push_back('\n');
-  }
-  return static_cast<int>(std::min<size_t>(strLine.size(), INT_MAX));
 }
 
 BOOL CIniFile::WriteLine(const char* pszLine) {
@@ -284,4 +263,43 @@ BOOL CIniFile::WriteBytes(const char* pData, size_t nLength) {
   }
   int nCount = 2;
   return Write("\r\n", &nCount) == 2;
+}
+
+void CIniFile::ReadText() {
+  std::unique_ptr<char[]> pChunk(new char[kReadChunk]);
+  for (;;) {
+    int nCount = static_cast<int>(kReadChunk);
+    int nRead = Read(pChunk.get(), &nCount);
+    if (nRead <= 0) break;
+    m_strText.append(pChunk.get(), static_cast<size_t>(nRead));
+  }
+}
+
+void CIniFile::ParseText() {
+  char* pBegin = &m_strText[0];
+  char* pEnd = pBegin + m_strText.size();
+  // Looked for once here: the lines need looking into for a NUL only when there is one.
+  const bool bHasNul = FindByte(pBegin, pEnd, '\0') != nullptr;
+  const char* pSection = "";
+  uint32_t nSection = 0;
+  for (char* pLine = pBegin; pLine < pEnd;) {
+    // Only CR LF ends a line; a lone CR or LF belongs to it. The last line may lack
+    // CR LF: the string's own NUL ends its text.
+    char* pLineEnd = pEnd;
+    char* pNext = pEnd;
+    for (const char* p = pLine; (p = FindByte(p, pEnd, '\n')); ++p) {
+      if (p > pLine && p[-1] == '\r') {
+        pLineEnd = pLine + (p - 1 - pLine);
+        pNext = pLineEnd + 2;
+        *pLineEnd = '\0';
+        break;
+      }
+    }
+    m_arrRecords.emplace_back();
+    CIniRecord& rec = m_arrRecords.back();
+    rec.m_pszLine = pLine;
+    rec.m_nLength = static_cast<size_t>(pLineEnd - pLine);
+    ClassifyRecord(rec, bHasNul, pSection, nSection);
+    pLine = pNext;
+  }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,20 +39,25 @@ class CVorBaseFile : public CVorFile {
   CVorFile* m_pFile;
 };
 
-// One line of the file.
+// One line of the file. Its text lies in the object's copy of the file, or in the
+// record's own buffer once SetString has written it; both stay where they are while the
+// record list grows.
 class CIniRecord {
  public:
-  virtual ~CIniRecord() {}
+  char m_szType[5] = {};               // ";" blank line, "#" comment, "" anything else
+  const char* m_pszLine = "";          // the line as written back, without its CR LF
+  size_t m_nLength = 0;                // bytes of m_pszLine
+  const char* m_pSection = "";         // the section the line belongs to (a header's own
+  uint32_t m_nSection = 0;             // name): its first byte and its length
+  uint32_t m_nKey = 0;                 // length of the key that begins a key line; 0 otherwise
+  std::unique_ptr<char[]> m_pOwnLine;  // the text SetString gave the line
 
-  char m_szType[5] = {};     // ";" blank line, "#" comment, "" anything else
-  std::string m_strSection;  // the section the line belongs to (a header's own name)
-  std::string m_strKey;      // key of a key line, empty otherwise
-  std::string m_strValue;    // value of a key line, text after '#' of a comment
-  std::string m_strLine;     // a line kept as it was read; empty for the kinds above
+  // The value of a key line, the empty text for every other line.
+  const char* Value() const { return m_nKey ? m_pszLine + m_nKey + 1 : m_pszLine + m_nLength; }
 };
 
 // Every operation takes the object's lock, so threads may share one object. GetString
-// hands out a pointer into the list: a thread other than the one that changes the
+// hands out a pointer into the records: a thread other than the one that changes the
 // object reads text with CopyString instead.
 class CIniFile : public CVorBaseFile {
  public:
@@ -79,19 +85,19 @@ class CIniFile : public CVorBaseFile {
   // section or key, texts beyond the limits, or a key line longer than a line.
   BOOL SetString(const char* pszSection, const char* pszKey, const char* pszValue);
   BOOL SetInt(const char* pszSection, const char* pszKey, const int* pnValue);
-  // Reads one line without its CR LF into strLine; returns the bytes read for it, the
-  // CR included (an empty line gives 1), 0 at the end of the file.
-  int ReadLine(std::string& strLine);
   // Writes the text and CR LF.
   BOOL WriteLine(const char* pszLine);
 
  private:
   BOOL WriteBytes(const char* pData, size_t nLength);
+  // Reads the open file whole into m_strText.
+  void ReadText();
+  // Splits m_strText into the records, ending each line's text with a NUL in place.
+  void ParseText();
 
-  std::vector<std::unique_ptr<CIniRecord>> m_arrRecords;
-  // Bytes read from the open file and not yet handed out by ReadLine.
-  std::vector<char> m_readAhead;
-  size_t m_nReadAt = 0;
+  std::vector<CIniRecord> m_arrRecords;
+  // The file as last loaded, each line's CR LF turned into a NUL and an LF.
+  std::string m_strText;
   // Recursive: SetInt goes through SetString, CopyString through GetString.
   std::recursive_mutex m_mutex;
 };

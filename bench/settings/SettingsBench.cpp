@@ -115,11 +115,11 @@ int main(int argc, char** argv) {
   }
 
   printf("settings file: %d lines, %zu bytes; medians of %d runs\n", kLines, strFile.size(), kRuns);
-  printf("load  %9.1f us   stdio read whole    %9.1f us   ratio %.2f\n", dLoad, dStdioRead,
-         dLoad / dStdioRead);
-  printf("load  %9.1f us   stdio read lines    %9.1f us   ratio %.2f\n", dLoad, dStdioLines,
-         dLoad / dStdioLines);
-  printf("save  %9.1f us   stdio write, flush  %9.1f us   ratio %.2f\n", dSave, dStdioWrite,
-         dSave / dStdioWrite);
+  printf("load / stdio read whole    ratio %5.2f   (%8.1f us / %8.1f us)\n", dLoad / dStdioRead,
+         dLoad, dStdioRead);
+  printf("load / stdio read lines    ratio %5.2f   (%8.1f us / %8.1f us)\n", dLoad / dStdioLines,
+         dLoad, dStdioLines);
+  printf("save / stdio write, flush  ratio %5.2f   (%8.1f us / %8.1f us)\n", dSave / dStdioWrite,
+         dSave, dStdioWrite);
   return 0;
 }

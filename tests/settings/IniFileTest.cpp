@@ -82,6 +82,26 @@ TEST_F(IniFileTest, ClassifiesLinesInOrderWithoutTrimming) {
   EXPECT_STREQ("2", m_file.GetString("", "top", "-"));
 }
 
+// Lines of every length up to a few eight-byte words, so that each byte the reading
+// looks for (the LF of CR LF, the first '=', a NUL) falls at every place in a word.
+TEST_F(IniFileTest, FindsLineEndsEqualsAndNulAtEveryOffset) {
+  std::string strFile = "[S]\r\n";
+  for (int n = 1; n <= 24; ++n) {
+    std::string strKey = "k" + std::string(n - 1, 'x');
+    std::string strValue = std::string(n % 9, 'v') + "=\n" + std::string(n, 'w') + "\r";
+    strFile += strKey + "=" + strValue + "\r\n";
+    strFile += "n" + std::string(n - 1, 'x') + '\0' + "=1\r\n";  // kept as read
+  }
+  LoadBytes(strFile);
+  for (int n = 1; n <= 24; ++n) {
+    std::string strKey = "k" + std::string(n - 1, 'x');
+    std::string strValue = std::string(n % 9, 'v') + "=\n" + std::string(n, 'w') + "\r";
+    EXPECT_EQ(strValue, m_file.GetString("S", strKey.c_str(), "-")) << n;
+    EXPECT_STREQ("-", m_file.GetString("S", ("n" + std::string(n - 1, 'x')).c_str(), "-")) << n;
+  }
+  EXPECT_EQ(strFile, SavedBytes());
+}
+
 TEST_F(IniFileTest, LookupsSeeTheFirstOfDuplicatesAndCompareCase) {
   LoadBytes("[S]\r\nk=1\r\nk=2\r\n[T]\r\n[S]\r\nk=3\r\nm=4\r\n");
   EXPECT_STREQ("1", m_file.GetString("S", "k", "-"));
