@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build clang libclang-rt-14-dev clang-format googletest
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth locales fonts-ipafont-gothic
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
   imagemagick netcat-openbsd)
 
 missing=()
