@@ -22,12 +22,32 @@ class CWinApp {
 
   HINSTANCE m_hInstance = nullptr;
   CWnd* m_pMainWnd = nullptr;
+  // The program's title: its executable's base name. Caption of AfxMessageBox.
+  const char* m_pszAppName = "";
+  // Restart-manager registration wanted by the program. Recorded only: the program
+  // registers nothing with the system's restart manager.
+  DWORD m_dwRestartManagerSupportFlags = 0;
+  // Company key of the profile functions. Recorded only: no settings of this program go
+  // to the registry, so nothing reads or writes under it.
+  const char* m_pszRegistryKey = nullptr;
+
+  void SetRegistryKey(const char* pszCompany) { m_pszRegistryKey = pszCompany; }
 
  protected:
   int m_nExitCode = 0;
+
+ private:
+  // Derives the title from the executable's path.
+  void SetAppName();
+  char m_szAppName[MAX_PATH] = {};
 };
+
+const DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 // The module whose resources the windows are built from: the program itself.
 HINSTANCE AfxGetResourceHandle();
+// A message box of the application: owned by its main window (if any), captioned with
+// the program's title.
+int AfxMessageBox(const char* pszText, UINT nType = MB_OK);

@@ -8,6 +8,7 @@
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
 #include "framework/String.h"
+#include "framework/WinApp.h"
 #include "tests/framework/framework_test_ids.h"
 
 namespace {
@@ -216,6 +217,12 @@ TEST(String, LoadsShiftJisTextFromTheStringTable) {
   EXPECT_STREQ(text, "共通設定(&U)");
   EXPECT_FALSE(text.LoadString(IDS_EMPTY_SLOT));
   EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(WinApp, TitleIsTheExecutablesBaseName) {
+  CWinApp app;
+  EXPECT_STREQ(app.m_pszAppName, "framework_test");
+  EXPECT_EQ(AfxGetApp(), &app);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "app/TapdeckDlg.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/String.h"
+#include "framework/WinApp.h"
+#include "resources/resource.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+// Commands this window adds to its system menu.
+const UINT kCommandAbout = 16;
+const UINT kCommandCommonSetup = 32;
+const UINT kCommandHelp = 48;
+
+// How long the teardown lets a worker that still runs finish once its connection is
+// closed.
+const DWORD kWorkerExitWaitMs = 2000;
+
+const char kHelpFileName[] = "PadloomHelp.chm";
+
+// The path of a file in the folder of the running program; false when it does not fit.
+bool PathBesideProgram(const char* pszName, char* pszPath, size_t nCapacity) {
+  char szProgram[MAX_PATH];
+  DWORD nLength = ::GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
+  if (nLength == 0 || nLength >= MAX_PATH) return false;
+  // The folder part ends after the last separator; a double-byte character's trail byte
+  // may look like one.
+  const char* pName = szProgram;
+  for (const char* p = szProgram; *p != '\0'; p = ::CharNextA(p)) {
+    if (*p == '\\' || *p == '/') pName = p + 1;
+  }
+  int nWritten = snprintf(pszPath, nCapacity, "%.*s%s", static_cast<int>(pName - szProgram),
+                          szProgram, pszName);
+  return nWritten > 0 && static_cast<size_t>(nWritten) < nCapacity;
+}
+
+}  // namespace
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
+  ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
+  ON_MESSAGE(WM_PAINT, OnPaint)
+  ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIcon)
+  // The other colour requests keep the system's answer.
+  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
+  ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
+  ON_MESSAGE(WM_TIMER, OnTimer)
+END_MESSAGE_MAP()
+// clang-format on
+
+CTapdeckDlg::CTapdeckDlg()
+    : CDialogEx(IDD_TAPDECK_DIALOG),
+      m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      m_pCommonFile(CTapdeckFile::GetInstance()),
+      m_pCommFile(CTaplineFile::GetInstance()),
+      m_pLinkwire(CreateCLinkwire()),
+      m_hThread(nullptr),
+      m_dwThreadId(0),
+      m_nCommand(9),
+      m_szRequest(),
+      m_dwLocalAddress(0),
+      m_bServerIsLocal(false),
+      m_szPermitId(),
+      m_bNumLockOn(false),
+      m_bCapsLockOn(false),
+      m_bWindowGone(false) {}
+
+CTapdeckDlg::~CTapdeckDlg() {
+  // The windows are gone. A worker still running is told so first, then woken by the
+  // closed connection, and given a short while to end. The thread is never ended on its
+  // own, which could leave the heap or a lock held for the rest of the process.
+  m_bWindowGone = true;
+  CloseConnection();
+  if (m_hThread != nullptr) {
+    if (::WaitForSingleObject(m_hThread, kWorkerExitWaitMs) != WAIT_OBJECT_0) {
+      // It is still inside a connect with its own time limit and would go on into this
+      // object once freed; nothing is left to save, so the program ends here.
+      ::TerminateProcess(::GetCurrentProcess(), 0);
+    }
+    ::CloseHandle(m_hThread);
+    m_hThread = nullptr;
+    m_dwThreadId = 0;
+  }
+  m_pLinkwire = nullptr;
+  m_pCommFile = nullptr;
+  m_pCommonFile = nullptr;
+}
+
+CKeyButton* CTapdeckDlg::GetKey(int nID) {
+  const keyboard::KeyDef* pDef = keyboard::FindKey(nID);
+  if (pDef == nullptr) return nullptr;
+  return &m_keys[pDef - keyboard::Keys().data()];
+}
+
+void CTapdeckDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_CONNECT, m_btnConnect);
+  DDX_Control(pDX, IDC_PROFILE, m_cbProfile);
+  DDX_Control(pDX, IDC_EDIT_PROFILE, m_btnEdit);
+  DDX_Control(pDX, IDC_FOCUS_HOLDER, m_edFocus);
+  DDX_Control(pDX, IDC_STATUS, m_stStatus);
+  for (size_t i = 0; i < keyboard::Keys().size(); ++i) {
+    DDX_Control(pDX, keyboard::Keys()[i].id, m_keys[i]);
+  }
+}
+
+BOOL CTapdeckDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+
+  HMENU hSysMenu = GetSystemMenu(FALSE);
+  if (hSysMenu != nullptr) {
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, kCommandCommonSetup);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, kCommandHelp);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, kCommandAbout);
+  }
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  // Fetched once: every connect compares the server's address with it.
+  m_dwLocalAddress = m_pLinkwire->GetLocalAddress();
+  if (m_dwLocalAddress == 0) m_dwLocalAddress = m_pLinkwire->GetHostAddress();
+
+  FillProfileList();
+  return TRUE;
+}
+
+void CTapdeckDlg::AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand) {
+  CString text;
+  if (!text.LoadString(nStringId) || text.IsEmpty()) return;
+  ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(hMenu, MF_STRING, nCommand, text);
+}
+
+void CTapdeckDlg::FillProfileList() {
+  m_brBackground.CreateSolidBrush(kBackgroundColor);
+
+  m_btnConnect.SetWindowText("切");
+  m_btnConnect.SetTextColor(RGB(255, 255, 255));
+  m_btnConnect.SetBackColor(RGB(211, 211, 211));
+  m_btnConnect.Invalidate();
+  m_btnEdit.SetTextColor(RGB(0, 0, 0));
+  m_btnEdit.SetBackColor(RGB(255, 250, 250));
+  m_btnEdit.Invalidate();
+
+  // Item n is profile n: the list stops at the first missing number.
+  CString addItem;
+  addItem.LoadString(IDS_ADD_PROFILE);
+  m_cbProfile.AddString(addItem);
+  char* pszSection = m_pCommFile->m_szProfileSection;
+  for (int n = 1; n <= kMaxProfiles; ++n) {
+    snprintf(pszSection, sizeof(m_pCommFile->m_szProfileSection), kProfileSectionFormat,
+             kProfileSectionPrefix, n);
+    if (!m_pCommFile->HasSection(pszSection)) break;
+    m_cbProfile.AddString(m_pCommFile->GetString(pszSection, kHostNameKey, kHostNameDefault));
+  }
+  m_cbProfile.SetCurSel(m_cbProfile.GetCount() - 1);
+}
+
+LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE && MessageBox("アプリを終了しますか？", "遠隔キーボードクライアント",
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    m_btnConnect.SetFocus();
+    return 0;
+  }
+  return CDialogEx::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+  switch (wParam & 0xFFF0) {
+    case kCommandAbout:
+    case kCommandCommonSetup:
+      // Their dialogs are still to come.
+      return 0;
+    case kCommandHelp:
+      OpenHelp();
+      return 0;
+    default:
+      return DefWindowProc(WM_SYSCOMMAND, wParam, lParam);
+  }
+}
+
+// The help file beside the program; a file of the same name in the current folder is not
+// the program's.
+void CTapdeckDlg::OpenHelp() {
+  char szPath[MAX_PATH];
+  if (!PathBesideProgram(kHelpFileName, szPath, sizeof(szPath))) return;
+  ::ShellExecuteA(m_hWnd, "open", szPath, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+LRESULT CTapdeckDlg::OnPaint(WPARAM wParam, LPARAM lParam) {
+  if (!IsIconic()) return DefWindowProc(WM_PAINT, wParam, lParam);
+  CPaintDC dc(m_hWnd);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()));
+  int cxIcon = ::GetSystemMetrics(SM_CXICON);
+  int cyIcon = ::GetSystemMetrics(SM_CYICON);
+  CRect rect;
+  GetClientRect(&rect);
+  dc.DrawIcon((rect.Width() - cxIcon + 1) / 2, (rect.Height() - cyIcon + 1) / 2, m_hIcon);
+  return 0;
+}
+
+LRESULT CTapdeckDlg::OnQueryDragIcon(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hIcon); }
+
+LRESULT CTapdeckDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
+  if (m_brBackground.GetSafeHandle() == nullptr) return result;
+  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
+}
+
+LRESULT CTapdeckDlg::OnShowWindow(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
+  m_btnConnect.SetFocus();
+  return result;
+}
+
+LRESULT CTapdeckDlg::OnTimer(WPARAM wParam, LPARAM lParam) {
+  if (wParam == kRecvDeadlineTimer) {
+    KillTimer(kRecvDeadlineTimer);
+    CloseConnection();
+  }
+  return DefWindowProc(WM_TIMER, wParam, lParam);
+}
+
+// No connection can be opened before the request worker exists, so there is none to
+// close.
+BOOL CTapdeckDlg::CloseConnection() { return TRUE; }

@@ -1,0 +1,106 @@
+// CTapdeckDlg: the program's one window, the on-screen keyboard under its connection
+// bar. Its operations are spread over the rooms that own them: the bar, the request
+// worker, key presses and the display state of the keys each define theirs in files of
+// their own; this header is the one place that declares them all.
+#pragma once
+
+#include <atomic>
+
+#include "controls/CustomButton.h"
+#include "controls/CustomStatic.h"
+#include "framework/Array.h"
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+#include "framework/Gdi.h"
+#include "keyboard/KeyButton.h"
+#include "keyboard/KeyTable.h"
+#include "linkwire/Linkwire.h"
+#include "settings/SettingsFiles.h"
+
+class CTapdeckDlg : public CDialogEx {
+ public:
+  CTapdeckDlg();
+  ~CTapdeckDlg() override;
+
+  // The worker's receive deadline: a timer on this window, which closes the connection.
+  static constexpr UINT_PTR kRecvDeadlineTimer = 10;
+  static constexpr COLORREF kBackgroundColor = RGB(105, 105, 105);
+
+  // The key control with this id, or null when the id is not a key.
+  CKeyButton* GetKey(int nID);
+
+  // Connection bar.
+  void FillProfileList();
+  void OnConnectToggle();
+  void OnEditProfile();
+
+  // Request worker: one request at a time on a thread of its own.
+  BOOL ConnectSelectedProfile();
+  BOOL StartWorker();
+  static DWORD WINAPI RequestWorkerProc(LPVOID pDlg);  // pDlg: the CTapdeckDlg
+  BOOL Authenticate(int* pResult, char* pPayload);
+  BOOL SendRequest(int* pResult, char* pPayload);
+  BOOL OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload);
+  BOOL CloseConnection();
+
+  // Key-state refresh and power requests.
+  void RequestKeyState(const char* pBeep);
+  void RequestPower(CKeyButton* pKey, const short* pKind);
+
+  // Key presses and modifier latching.
+  void KeyPress(CKeyButton* pKey, const short& nOption);
+  void UnlatchKey(CKeyButton* pKey);
+
+  // Display state of the keys.
+  void ResetKeyDisplay();
+  void ApplyNumLockState(char cState);
+  BOOL ReleaseLatchedKeys(char* pszKeyNames);
+  void SetKeyInactive(CKeyButton* pKey);
+
+  HICON m_hIcon;
+  CTapdeckFile* m_pCommonFile;  // not owned
+  CTaplineFile* m_pCommFile;    // not owned
+  CLinkwire* m_pLinkwire;       // lives until the program ends
+  HANDLE m_hThread;             // the running worker; null while no request is in progress
+  DWORD m_dwThreadId;
+  short m_nCommand;  // pending command; 9: none
+  char m_szRequest[512];
+  DWORD m_dwLocalAddress;  // this computer's IPv4 address, host order; 0: none found
+  bool m_bServerIsLocal;
+  char m_szPermitId[512];
+  bool m_bNumLockOn;
+  bool m_bCapsLockOn;
+  CArray<CKeyButton*, CKeyButton* const&> m_arrPressedKeys;  // latched keys, not owned
+  CBrush m_brBackground;
+  CCustomButton m_btnConnect;
+  CComboBox m_cbProfile;
+  CCustomButton m_btnEdit;
+  CEdit m_edFocus;
+  CCustomStatic m_stStatus;
+  // The keys, in the order of keyboard::Keys().
+  CKeyButton m_keys[keyboard::kKeyCount];
+
+  // Set by the teardown once the window's windows are gone, before it closes the
+  // connection and waits for a worker that still runs. A worker that finds it set
+  // touches no control, timer or member of the window any more and leaves m_hThread to
+  // the teardown: it only returns from its exchange and ends.
+  std::atomic<bool> m_bWindowGone;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+  LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
+  void OpenHelp();
+};

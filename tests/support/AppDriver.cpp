@@ -1,0 +1,206 @@
+#include "tests/support/AppDriver.h"
+
+#include <cstdio>
+#include <fstream>
+
+const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
+const char CAppDriver::kAppTitle[] = "Tapdeck";
+
+namespace {
+
+// The folder of the running test program, where the build puts Tapdeck.exe as well.
+std::string OwnFolder() {
+  char szPath[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+  std::string strPath = szPath;
+  return strPath.substr(0, strPath.find_last_of("\\/") + 1);
+}
+
+void DeleteTree(const std::string& strFolder) {
+  WIN32_FIND_DATAA fd;
+  HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &fd);
+  if (hFind != INVALID_HANDLE_VALUE) {
+    do {
+      std::string strName = fd.cFileName;
+      if (strName == "." || strName == "..") continue;
+      std::string strPath = strFolder + "\\" + strName;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTree(strPath);
+      } else {
+        ::DeleteFileA(strPath.c_str());
+      }
+    } while (::FindNextFileA(hFind, &fd));
+    ::FindClose(hFind);
+  }
+  ::RemoveDirectoryA(strFolder.c_str());
+}
+
+}  // namespace
+
+CAppDriver::CAppDriver() {
+  char szTemp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, szTemp);
+  char szName[64];
+  for (unsigned n = ::GetTickCount();; ++n) {
+    snprintf(szName, sizeof(szName), "tapdeck-run-%lu-%u", ::GetCurrentProcessId(), n);
+    m_strFolder = std::string(szTemp) + szName;
+    if (::CreateDirectoryA(m_strFolder.c_str(), nullptr)) break;
+  }
+  std::string strBin = OwnFolder();
+  ::CopyFileA((strBin + "Tapdeck.exe").c_str(), (m_strFolder + "\\Tapdeck.exe").c_str(), FALSE);
+  ::CopyFileA((strBin + "Linkwire.dll").c_str(), (m_strFolder + "\\Linkwire.dll").c_str(), FALSE);
+}
+
+CAppDriver::~CAppDriver() {
+  Kill();
+  DeleteTree(m_strFolder);
+}
+
+void CAppDriver::WriteFile(const char* pszName, const std::string& strContent) {
+  std::ofstream file(m_strFolder + "\\" + pszName, std::ios::binary | std::ios::trunc);
+  file << strContent;
+}
+
+void CAppDriver::MakeFolder(const char* pszName) {
+  ::CreateDirectoryA((m_strFolder + "\\" + pszName).c_str(), nullptr);
+}
+
+bool CAppDriver::Launch() {
+  std::string strExe = m_strFolder + "\\Tapdeck.exe";
+  std::string strCommand = "\"" + strExe + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof(si);
+  return ::CreateProcessA(strExe.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          m_strFolder.c_str(), &si, &m_pi) != FALSE;
+}
+
+bool CAppDriver::WaitForExit(DWORD nTimeoutMs, DWORD* pExitCode) {
+  if (m_pi.hProcess == nullptr) return true;
+  if (::WaitForSingleObject(m_pi.hProcess, nTimeoutMs) != WAIT_OBJECT_0) return false;
+  if (pExitCode != nullptr) ::GetExitCodeProcess(m_pi.hProcess, pExitCode);
+  return true;
+}
+
+void CAppDriver::Kill() {
+  if (m_pi.hProcess == nullptr) return;
+  if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(m_pi.hProcess, 1);
+    ::WaitForSingleObject(m_pi.hProcess, kDefaultWaitMs);
+  }
+  ::CloseHandle(m_pi.hThread);
+  ::CloseHandle(m_pi.hProcess);
+  m_pi = {};
+}
+
+std::vector<HWND> CAppDriver::TopLevelDialogs() const {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } search{m_pi.dwProcessId, {}};
+  if (search.pid == 0) return {};
+  ::EnumWindows(
+      [](HWND hWnd, LPARAM lParam) -> BOOL {
+        Search* pSearch = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hWnd, &pid);
+        if (pid == pSearch->pid && ::IsWindowVisible(hWnd) && ClassName(hWnd) == "#32770") {
+          pSearch->found.push_back(hWnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND CAppDriver::FindWindowByCaption(const char* pszCaption) const {
+  for (HWND hWnd : TopLevelDialogs()) {
+    if (WindowText(hWnd) == pszCaption) return hWnd;
+  }
+  return nullptr;
+}
+
+HWND CAppDriver::FindMainWindow() const {
+  for (HWND hWnd : TopLevelDialogs()) {
+    if (WindowText(hWnd) == kMainCaption && ::GetDlgItem(hWnd, 0xFFFF) == nullptr) return hWnd;
+  }
+  return nullptr;
+}
+
+HWND CAppDriver::WaitForMainWindow(DWORD nTimeoutMs) const {
+  HWND hWnd = nullptr;
+  WaitUntil([&] { return (hWnd = FindMainWindow()) != nullptr; }, nTimeoutMs);
+  return hWnd;
+}
+
+HWND CAppDriver::FindMessageBox() const {
+  for (HWND hWnd : TopLevelDialogs()) {
+    if (::GetDlgItem(hWnd, 0xFFFF) != nullptr) return hWnd;
+  }
+  return nullptr;
+}
+
+HWND CAppDriver::WaitForMessageBox(DWORD nTimeoutMs) const {
+  HWND hWnd = nullptr;
+  WaitUntil([&] { return (hWnd = FindMessageBox()) != nullptr; }, nTimeoutMs);
+  return hWnd;
+}
+
+std::string CAppDriver::MessageBoxText(HWND hBox) { return WindowText(::GetDlgItem(hBox, 0xFFFF)); }
+
+bool CAppDriver::PressButton(HWND hDialog, int nButtonId) {
+  HWND hButton = ::GetDlgItem(hDialog, nButtonId);
+  if (hButton == nullptr) return false;
+  // What the button tells its dialog when clicked; BM_CLICK would need the box active.
+  ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nButtonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hButton));
+  return true;
+}
+
+std::string CAppDriver::WindowText(HWND hWnd) {
+  char szText[1024] = {};
+  ::GetWindowTextA(hWnd, szText, sizeof(szText));
+  return szText;
+}
+
+std::vector<std::string> CAppDriver::ComboItems(HWND hCombo) {
+  // Across processes only the wide form of CB_GETLBTEXT comes back whole under Wine.
+  std::vector<std::string> items;
+  int nCount = static_cast<int>(::SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < nCount; ++i) {
+    int nLength = static_cast<int>(::SendMessageW(hCombo, CB_GETLBTEXTLEN, i, 0));
+    if (nLength < 0) break;
+    std::wstring strWide(static_cast<size_t>(nLength) + 1, L'\0');
+    ::SendMessageW(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&strWide[0]));
+    char szItem[4096] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, szItem, sizeof(szItem), nullptr, nullptr);
+    items.push_back(szItem);
+  }
+  return items;
+}
+
+std::string CAppDriver::ClassName(HWND hWnd) {
+  char szClass[256] = {};
+  ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+  return szClass;
+}
+
+HWND CAppDriver::FocusedWindow() const {
+  HWND hMain = FindMainWindow();
+  if (hMain == nullptr) return nullptr;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hMain, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+void CAppDriver::Click(HWND hWnd) {
+  ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
+  RECT rc;
+  ::GetWindowRect(hWnd, &rc);
+  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}

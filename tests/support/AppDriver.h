@@ -1,0 +1,80 @@
+// Drives Tapdeck.exe from a test program: a fresh folder with the program and the
+// settings files a test chooses, the running process, its windows and message boxes.
+// Another process's windows are reached through the window functions (their texts are
+// read and their buttons pressed with messages) and through real input (SendInput).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CAppDriver {
+ public:
+  // Waits are polled; every wait gives up after its time limit.
+  static constexpr DWORD kDefaultWaitMs = 15000;
+
+  CAppDriver();
+  // Kills the program if it still runs and deletes the folder.
+  ~CAppDriver();
+  CAppDriver(const CAppDriver&) = delete;
+  CAppDriver& operator=(const CAppDriver&) = delete;
+
+  // The run's folder; it holds Tapdeck.exe (and Linkwire.dll when it was built).
+  const std::string& Folder() const { return m_strFolder; }
+  // Writes a file of the folder with exactly these bytes.
+  void WriteFile(const char* pszName, const std::string& strContent);
+  // Creates a folder in the run's folder, e.g. where a settings file is expected.
+  void MakeFolder(const char* pszName);
+
+  // Starts the program with the run's folder as its current folder.
+  bool Launch();
+  DWORD ProcessId() const { return m_pi.dwProcessId; }
+  // Waits for the program to end; its exit code goes to *pExitCode when given.
+  bool WaitForExit(DWORD nTimeoutMs = kDefaultWaitMs, DWORD* pExitCode = nullptr);
+  void Kill();
+
+  // The program's top-level dialog window with this caption, or null.
+  HWND FindWindowByCaption(const char* pszCaption) const;
+  // The keyboard window ("遠隔キーボードクライアント"), or null.
+  HWND FindMainWindow() const;
+  HWND WaitForMainWindow(DWORD nTimeoutMs = kDefaultWaitMs) const;
+  // A message box of the program (a dialog with the text static 0xFFFF), or null.
+  HWND FindMessageBox() const;
+  HWND WaitForMessageBox(DWORD nTimeoutMs = kDefaultWaitMs) const;
+  // The text of a message box.
+  static std::string MessageBoxText(HWND hBox);
+  // Presses a button of a dialog (IDOK, IDYES, IDNO, ...) as a click would.
+  static bool PressButton(HWND hDialog, int nButtonId);
+
+  static std::string WindowText(HWND hWnd);
+  // The items of a combo box, in the ANSI code page.
+  static std::vector<std::string> ComboItems(HWND hCombo);
+  static std::string ClassName(HWND hWnd);
+  // The window of the program's user-interface thread that has the keyboard focus.
+  HWND FocusedWindow() const;
+  // Brings the window's top-level window to the front and clicks the window's centre
+  // with real mouse input.
+  static void Click(HWND hWnd);
+  // Polls until the condition holds; false when it did not within the time limit.
+  template <class Condition>
+  static bool WaitUntil(Condition condition, DWORD nTimeoutMs = kDefaultWaitMs) {
+    DWORD nStart = ::GetTickCount();
+    while (!condition()) {
+      if (::GetTickCount() - nStart > nTimeoutMs) return false;
+      ::Sleep(50);
+    }
+    return true;
+  }
+
+  // The main window's caption and the program's title, which captions its start-up
+  // errors.
+  static const char kMainCaption[];
+  static const char kAppTitle[];
+
+ private:
+  std::vector<HWND> TopLevelDialogs() const;
+
+  std::string m_strFolder;
+  PROCESS_INFORMATION m_pi = {};
+};
