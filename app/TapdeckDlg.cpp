@@ -3,12 +3,10 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "framework/String.h"
 #include "framework/WinApp.h"
 #include "resources/resource.h"
-#include "settings/SettingsKeys.h"
 
 namespace {
 
@@ -16,10 +14,6 @@ namespace {
 const UINT kCommandAbout = 16;
 const UINT kCommandCommonSetup = 32;
 const UINT kCommandHelp = 48;
-
-// How long the teardown lets a worker that still runs finish once its connection is
-// closed.
-const DWORD kWorkerExitWaitMs = 2000;
 
 const char kHelpFileName[] = "PadloomHelp.chm";
 
@@ -50,6 +44,15 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
   ON_MESSAGE(WM_TIMER, OnTimer)
+  ON_BN_CLICKED(IDC_CONNECT, OnConnectToggle)
+  ON_BN_CLICKED(IDC_EDIT_PROFILE, OnEditProfile)
+  ON_STN_CLICKED(IDC_KEY_STATE_REFRESH, OnKeyStateRefreshClicked)
+  ON_STN_CLICKED(IDC_KEY_RESTART, OnRestartClicked)
+  ON_STN_CLICKED(IDC_KEY_POWER_OFF, OnPowerOffClicked)
+  ON_MESSAGE(WM_DESTROY, OnDestroy)
+  ON_MESSAGE(kMsgRequestDone, OnRequestDoneMessage)
+  ON_MESSAGE(kMsgArmDeadline, OnArmDeadline)
+  ON_MESSAGE(kMsgDisarmDeadline, OnDisarmDeadline)
   // Every key control but the command keys 1112, 1116 and 1117; the spacers among them
   // are ignored.
   ON_CONTROL_RANGE(STN_CLICKED, IDC_KEY_ESC, IDC_KEY_NUM_DECIMAL, OnKeyClicked)
@@ -72,25 +75,10 @@ CTapdeckDlg::CTapdeckDlg()
       m_bServerIsLocal(false),
       m_szPermitId(),
       m_bNumLockOn(false),
-      m_bCapsLockOn(false),
-      m_bWindowGone(false) {}
+      m_bCapsLockOn(false) {}
 
 CTapdeckDlg::~CTapdeckDlg() {
-  // The windows are gone. A worker still running is told so first, then woken by the
-  // closed connection, and given a short while to end. The thread is never ended on its
-  // own, which could leave the heap or a lock held for the rest of the process.
-  m_bWindowGone = true;
-  CloseConnection();
-  if (m_hThread != nullptr) {
-    if (::WaitForSingleObject(m_hThread, kWorkerExitWaitMs) != WAIT_OBJECT_0) {
-      // It is still inside a connect with its own time limit and would go on into this
-      // object once freed; nothing is left to save, so the program ends here.
-      ::TerminateProcess(::GetCurrentProcess(), 0);
-    }
-    ::CloseHandle(m_hThread);
-    m_hThread = nullptr;
-    m_dwThreadId = 0;
-  }
+  EndWorker();
   m_pLinkwire = nullptr;
   m_pCommFile = nullptr;
   m_pCommonFile = nullptr;
@@ -139,31 +127,6 @@ void CTapdeckDlg::AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCom
   if (!text.LoadString(nStringId) || text.IsEmpty()) return;
   ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(hMenu, MF_STRING, nCommand, text);
-}
-
-void CTapdeckDlg::FillProfileList() {
-  m_brBackground.CreateSolidBrush(kBackgroundColor);
-
-  m_btnConnect.SetWindowText("切");
-  m_btnConnect.SetTextColor(RGB(255, 255, 255));
-  m_btnConnect.SetBackColor(RGB(211, 211, 211));
-  m_btnConnect.Invalidate();
-  m_btnEdit.SetTextColor(RGB(0, 0, 0));
-  m_btnEdit.SetBackColor(RGB(255, 250, 250));
-  m_btnEdit.Invalidate();
-
-  // Item n is profile n: the list stops at the first missing number.
-  CString addItem;
-  addItem.LoadString(IDS_ADD_PROFILE);
-  m_cbProfile.AddString(addItem);
-  char* pszSection = m_pCommFile->m_szProfileSection;
-  for (int n = 1; n <= kMaxProfiles; ++n) {
-    snprintf(pszSection, sizeof(m_pCommFile->m_szProfileSection), kProfileSectionFormat,
-             kProfileSectionPrefix, n);
-    if (!m_pCommFile->HasSection(pszSection)) break;
-    m_cbProfile.AddString(m_pCommFile->GetString(pszSection, kHostNameKey, kHostNameDefault));
-  }
-  m_cbProfile.SetCurSel(m_cbProfile.GetCount() - 1);
 }
 
 LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,7 +193,3 @@ LRESULT CTapdeckDlg::OnTimer(WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProc(WM_TIMER, wParam, lParam);
 }
-
-// No connection can be opened before the request worker exists, so there is none to
-// close.
-BOOL CTapdeckDlg::CloseConnection() { return TRUE; }

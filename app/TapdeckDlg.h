@@ -4,7 +4,8 @@
 // their own; this header is the one place that declares them all.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
+#include <memory>
 
 #include "controls/CustomButton.h"
 #include "controls/CustomStatic.h"
@@ -17,6 +18,8 @@
 #include "linkwire/Linkwire.h"
 #include "settings/SettingsFiles.h"
 
+class CWorkerMailbox;
+
 class CTapdeckDlg : public CDialogEx {
  public:
   CTapdeckDlg();
@@ -25,6 +28,13 @@ class CTapdeckDlg : public CDialogEx {
   // The worker's receive deadline: a timer on this window, which closes the connection.
   static constexpr UINT_PTR kRecvDeadlineTimer = 10;
   static constexpr COLORREF kBackgroundColor = RGB(105, 105, 105);
+  // What a worker posts to this window: its outcome (lParam: a RequestOutcome that the
+  // window frees), and the arming (wParam: milliseconds) and disarming of the deadline.
+  static constexpr UINT kMsgRequestDone = WM_APP + 16;
+  static constexpr UINT kMsgArmDeadline = WM_APP + 17;
+  static constexpr UINT kMsgDisarmDeadline = WM_APP + 18;
+  // Size of the buffer that ReleaseLatchedKeys writes the key names into.
+  static constexpr std::size_t kKeyNamesSize = 4096;
 
   // The key control with this id, or null when the id is not a key.
   CKeyButton* GetKey(int nID);
@@ -34,18 +44,22 @@ class CTapdeckDlg : public CDialogEx {
   void OnConnectToggle();
   void OnEditProfile();
 
-  // Request worker: one request at a time on a thread of its own.
+  // Request worker: one request at a time on a thread of its own, started only on this
+  // window's thread while m_hThread is null. The thread works on a copy of the pending
+  // request and posts its outcome here, where OnRequestDone acts on it.
   BOOL ConnectSelectedProfile();
   BOOL StartWorker();
-  static DWORD WINAPI RequestWorkerProc(LPVOID pDlg);  // pDlg: the CTapdeckDlg
-  BOOL Authenticate(int* pResult, char* pPayload);
-  BOOL SendRequest(int* pResult, char* pPayload);
+  static DWORD WINAPI RequestWorkerProc(LPVOID pStart);  // pStart: what StartWorker made
   BOOL OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload);
   BOOL CloseConnection();
 
   // Key-state refresh and power requests.
   void RequestKeyState(const char* pBeep);
   void RequestPower(CKeyButton* pKey, const short* pKind);
+  // Sounds the key beep when "PermitBeep" is set.
+  void BeepIfPermitted();
+  // Makes the key-state query (command 3, the NumLock and CapsLock codes) pending.
+  void SetKeyStateRequest();
 
   // Key presses and modifier latching.
   void KeyPress(CKeyButton* pKey, const short& nOption);
@@ -85,11 +99,9 @@ class CTapdeckDlg : public CDialogEx {
   // The keys, in the order of keyboard::Keys().
   CKeyButton m_keys[keyboard::kKeyCount];
 
-  // Set by the teardown once the window's windows are gone, before it closes the
-  // connection and waits for a worker that still runs. A worker that finds it set
-  // touches no control, timer or member of the window any more and leaves m_hThread to
-  // the teardown: it only returns from its exchange and ends.
-  std::atomic<bool> m_bWindowGone;
+  // Where the running worker posts to this window; closed when the window goes, after
+  // which a worker's outcome is freed by the worker itself.
+  std::shared_ptr<CWorkerMailbox> m_pMailbox;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -102,6 +114,13 @@ class CTapdeckDlg : public CDialogEx {
   LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRequestDoneMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnArmDeadline(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDisarmDeadline(WPARAM wParam, LPARAM lParam);
+  void OnKeyStateRefreshClicked();
+  void OnRestartClicked();
+  void OnPowerOffClicked();
 
   DECLARE_MESSAGE_MAP()
 
@@ -112,4 +131,10 @@ class CTapdeckDlg : public CDialogEx {
   void OnEnterKey();
   bool OnPhysicalKeyUp(const keyboard::PhysicalKey& physical);
   void OpenHelp();
+  // Shows text in the status line, in red when it reports a failure.
+  void ShowStatus(const char* pszText, bool bFailure);
+  // Closes the mailbox and frees the outcomes still waiting in the queue.
+  void CloseMailbox();
+  // Teardown of the worker: wakes a worker that still waits and lets it end.
+  void EndWorker();
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/TapdeckDlg.h"
-#include "keyboard/KeyBeep.h"
 #include "keyboard/KeyTable.h"
 
 namespace {
@@ -71,7 +70,7 @@ void CTapdeckDlg::KeyPress(CKeyButton* pKey, const short& nOption) {
     ShowLatchedWithPartner(pKey, TRUE);
     m_arrPressedKeys.Add(pKey);
   }
-  SoundKeyBeep(m_pCommonFile);
+  BeepIfPermitted();
 
   const bool bSend = bRepeatedWinKey || pKey->m_bSendOnPress ||
                      (pKey->m_nVirtKey == kWinKeyCode && m_arrPressedKeys.GetSize() > 1);
@@ -98,5 +97,5 @@ void CTapdeckDlg::UnlatchKey(CKeyButton* pKey) {
       break;
     }
   }
-  if (!pKey->m_bSendOnPress) SoundKeyBeep(m_pCommonFile);
+  if (!pKey->m_bSendOnPress) BeepIfPermitted();
 }

@@ -16,6 +16,14 @@
 
 namespace {
 
+// One lock for every writer of the process: two writers may append to the same file
+// (a run and a disconnect in the same hour), and appends through separate handles are
+// not atomic on Windows, so one record could overwrite another.
+std::mutex& WritersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 class CLogWriter : public CVorLog {
  public:
   ~CLogWriter() override { EndRun(); }
@@ -82,6 +90,7 @@ class CLogWriter : public CVorLog {
 #endif
   }
 
+  // Builds the whole line first and writes it with one call.
   static void WriteLine(FILE* file, const char* text, int level) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -94,25 +103,28 @@ class CLogWriter : public CVorLog {
 #else
     localtime_r(&seconds, &local);
 #endif
-    std::fprintf(file, "%04d/%02d/%02d %02d:%02d:%02d.%03d [%d] ", local.tm_year + 1900,
-                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                 static_cast<int>(millis), level);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d [%d] ",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<int>(millis), level);
+    std::string line(stamp);
     // CR and LF never occur inside a Shift-JIS character, so replacing them byte by byte
     // keeps double-byte text intact.
     for (const char* p = text; *p != '\0'; ++p) {
       if (*p == '\r') {
-        std::fputs("\\r", file);
+        line += "\\r";
       } else if (*p == '\n') {
-        std::fputs("\\n", file);
+        line += "\\n";
       } else {
-        std::fputc(*p, file);
+        line += *p;
       }
     }
-    std::fputs("\r\n", file);
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), file);
     std::fflush(file);
   }
 
-  std::mutex m_mutex;
+  std::mutex& m_mutex = WritersMutex();
   std::string m_szPath;
   int m_nLevel = 0;
   bool m_bCreateFolder = false;

@@ -1,0 +1,68 @@
+// One run of the request worker: connect and authenticate when no connection is open,
+// carry the pending request, and write the operation log. It touches no window; what the
+// window must do meanwhile (the receive deadline) goes through a sink, and the outcome is
+// handed back for the window's own thread to act on.
+#pragma once
+
+#include "linkwire/Linkwire.h"
+#include "remote/WireProtocol.h"
+#include "settings/IniFile.h"
+
+// Command codes of the protocol, and the one the client uses for "nothing pending".
+constexpr short kCommandAuthenticate = 0;
+constexpr short kCommandKeyState = 3;
+constexpr short kCommandKeyPress = 4;
+constexpr short kCommandPower = 8;
+constexpr short kCommandNone = 9;
+
+// Sizes of the pending payload and of the identifier.
+constexpr int kRequestPayloadSize = 512;
+constexpr int kPermitIdSize = 512;
+
+// A copy of the pending request, taken when the worker starts: the run never reads the
+// window's members.
+struct RequestJob {
+  short nCommand = kCommandNone;
+  char szRequest[kRequestPayloadSize] = {};
+  char szPermitId[kPermitIdSize] = {};
+};
+
+// Where a run ended.
+enum class RunStage {
+  kConnect,       // no connection could be made
+  kAuthenticate,  // the new connection's authentication failed
+  kRequest,       // the pending request was carried (or failed, or an exception ended it)
+};
+
+struct RequestOutcome {
+  RunStage stage = RunStage::kRequest;
+  int nResult = -1;
+  char szPayload[kReplySize] = {};
+
+  // The command the result is reported under: 9 for a failed connect, 0 for a failed
+  // authentication, else the command pending when the result is handled (a disconnect
+  // during the wait may have reset it to 9).
+  short ReportedCommand(short nPending) const;
+};
+
+// What the window does for a run while it waits for a reply.
+class CRequestSink {
+ public:
+  virtual ~CRequestSink() = default;
+  // The request is sent: close the connection if no reply has been read within this
+  // many milliseconds.
+  virtual void ArmReceiveDeadline(unsigned nMilliseconds) = 0;
+  // Reading the reply has ended.
+  virtual void DisarmReceiveDeadline() = 0;
+};
+
+// Carries job over link (connecting and authenticating first when link is not connected)
+// and fills *pOutcome. Logging and the receive deadline follow the settings of common
+// ("WriteLog", "LogDir", "LogLevel", "RecvWaitTime"), read when they are needed. Never
+// throws: an exception ends the run with result -1 and an "Exception:" record.
+void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,
+                RequestOutcome* pOutcome);
+
+// The "Disconnected:" record of a disconnect of link, when "WriteLog" of common is set. A
+// run that is still going keeps its own log object; the next run opens a fresh one.
+void LogDisconnect(CIniFile& common, CLinkwire& link);
