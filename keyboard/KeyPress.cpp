@@ -84,8 +84,7 @@ void CTapdeckDlg::KeyPress(CKeyButton* pKey, const short& nOption) {
     nLength += static_cast<size_t>(snprintf(m_szRequest + nLength, sizeof(m_szRequest) - nLength,
                                             "%02X", m_arrPressedKeys[i]->m_nVirtKey));
   }
-  snprintf(m_szRequest + nLength, sizeof(m_szRequest) - nLength, "%c%d%c%d", ',', 0, ',',
-           nOption);
+  snprintf(m_szRequest + nLength, sizeof(m_szRequest) - nLength, "%c%d%c%d", ',', 0, ',', nOption);
   StartWorker();
 }
 

@@ -291,8 +291,8 @@ const KeyDef* FindKey(int id) {
 }
 
 int ActingKeyId(int id) {
-  auto it = std::find_if(kKeys.begin(), kKeys.end(),
-                         [id](const KeyDef& k) { return k.partner == id; });
+  auto it =
+      std::find_if(kKeys.begin(), kKeys.end(), [id](const KeyDef& k) { return k.partner == id; });
   return it == kKeys.end() ? id : it->id;
 }
 

@@ -7,8 +7,8 @@
 #include "settings/SettingsKeys.h"
 
 bool CTapdeckDlg::IsPhysicalKeyboardPermitted() {
-  return m_pCommonFile->GetInt(kKeyboardPropSection, kPermitPhysicalKey,
-                               &kPermitPhysicalDefault) != 0;
+  return m_pCommonFile->GetInt(kKeyboardPropSection, kPermitPhysicalKey, &kPermitPhysicalDefault) !=
+         0;
 }
 
 BOOL CTapdeckDlg::PreTranslateMessage(MSG* pMsg) {

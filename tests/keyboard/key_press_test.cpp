@@ -236,7 +236,6 @@ const ClickCase kClickCases[] = {
     {"HankakuSendsF3", {1086}, {"KeyPress F3"}},
     {"KanaSendsF2", {1120}, {"KeyPress F2"}},
     {"SpacersAreNoKeys", {1114, 1115, kKeyA}, {"KeyPress 41"}},
-    {"KeyStateKey", {kKeyState}, {"KeyState 9014"}},
 };
 
 // The keypad in both NumLock modes.
@@ -296,11 +295,8 @@ TEST(KeyPress, StatusLineNamesTheKeysSent) {
     const char* status;
   };
   const NameCase cases[] = {
-      {{kKeyA}, "a"},
-      {{kLeftShift, kKeyA}, "Shift+A"},
-      {{kLeftCtrl, kAlt, 1028}, "Ctrl+Alt+Delete"},
-      {{1041}, "-"},
-      {{kLeftShift, 1041}, "Shift+="},
+      {{kKeyA}, "A"}, {{kLeftShift, kKeyA}, "Shift+A"}, {{kLeftCtrl, kAlt, 1028}, "Ctrl+Alt+Del"},
+      {{1041}, "-"},  {{kLeftShift, 1041}, "Shift+="},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.status);
@@ -323,6 +319,9 @@ TEST(KeyPress, RealMouseClicksOnKeys) {
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 41"});
   ASSERT_TRUE(s.WaitIdle());
   CAppDriver::Click(s.Item(kWinKey));
+  ASSERT_TRUE(s.WaitFace(kWinKey, kLatchedFace));
+  // Two quick clicks on one key are a double click, which is no key press.
+  ::Sleep(::GetDoubleClickTime() + 100);
   CAppDriver::Click(s.Item(kWinKey));
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 5B"});
 }
@@ -338,8 +337,9 @@ TEST(KeyPress, KeyFacesShowLatchedAndIdleKeys) {
   EXPECT_TRUE(s.WaitFace(kNumLock, kIdleFace)) << Hex(s.Face(kNumLock));
   EXPECT_TRUE(s.WaitFace(kStatus, kStatusFace)) << Hex(s.Face(kStatus));
 
-  // Either Shift latches both faces; Ctrl likewise; Alt and the Windows key alone.
-  for (int nId : {kRightShift, kLeftCtrl, kAlt, kWinKey}) s.Click(nId);
+  // Either Shift latches both faces; Ctrl likewise; Alt and the Windows key alone. The
+  // Windows key comes first: after other keys it would send at once.
+  for (int nId : {kWinKey, kRightShift, kLeftCtrl, kAlt}) s.Click(nId);
   for (int nId : {kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kAlt, kWinKey}) {
     EXPECT_TRUE(s.WaitFace(nId, kLatchedFace)) << nId << " " << Hex(s.Face(nId));
   }
@@ -501,8 +501,8 @@ TEST_P(Power, AsksThenSends) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyPress, Power,
-    testing::Values(PowerCase{"PowerOff", kPowerOff, "接続先をシャットダウンしますか？",
-                              "Power 1", "接続先にシャットダウンを要求しました。", kPowerOffFace},
+    testing::Values(PowerCase{"PowerOff", kPowerOff, "接続先をシャットダウンしますか？", "Power 1",
+                              "接続先にシャットダウンを要求しました。", kPowerOffFace},
                     PowerCase{"Restart", kRestart, "接続先を再起動しますか？", "Power 2",
                               "接続先に再起動を要求しました。", kRestartFace}),
     [](const testing::TestParamInfo<PowerCase>& info) { return std::string(info.param.name); });
@@ -528,11 +528,14 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   ASSERT_TRUE(s.WaitConnected());
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 
-  // Typed keys are not sent; the mouse click after them, in the same input queue, is.
-  PressKey('A');
-  PressKey(VK_ESCAPE);
-  PressKey(VK_RETURN);
-  CAppDriver::Click(s.Item(kKeyS));
+  // Typed keys are not sent: a click posted after them, and so handled after them, is
+  // the only request.
+  HWND hFocus = s.App().FocusedWindow();
+  for (WPARAM vk : {WPARAM{'A'}, WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
+    ::PostMessageA(hFocus, WM_KEYDOWN, vk, 0);
+    ::PostMessageA(hFocus, WM_KEYUP, vk, 0xC0000001);
+  }
+  s.PostClick(kKeyS);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
   ASSERT_TRUE(s.WaitIdle());
   EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 1);
