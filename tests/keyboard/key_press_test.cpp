@@ -531,6 +531,7 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   // Typed keys are not sent: a click posted after them, and so handled after them, is
   // the only request.
   HWND hFocus = s.App().FocusedWindow();
+  ASSERT_NE(hFocus, s.Item(kConnect));
   for (WPARAM vk : {WPARAM{'A'}, WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
     ::PostMessageA(hFocus, WM_KEYDOWN, vk, 0);
     ::PostMessageA(hFocus, WM_KEYUP, vk, 0xC0000001);
@@ -539,6 +540,11 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
   ASSERT_TRUE(s.WaitIdle());
   EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 1);
+  // While connected Tab does not move the focus.
+  ::PostMessageA(hFocus, WM_KEYDOWN, VK_TAB, 0);
+  s.PostClick(kKeyS);
+  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
+  EXPECT_EQ(s.App().FocusedWindow(), hFocus);
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 }
 
