@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/PathText.h"
 #include "framework/String.h"
 #include "framework/WinApp.h"
 #include "resources/resource.h"
@@ -16,22 +17,6 @@ const UINT kCommandCommonSetup = 32;
 const UINT kCommandHelp = 48;
 
 const char kHelpFileName[] = "PadloomHelp.chm";
-
-// The path of a file in the folder of the running program; false when it does not fit.
-bool PathBesideProgram(const char* pszName, char* pszPath, size_t nCapacity) {
-  char szProgram[MAX_PATH];
-  DWORD nLength = ::GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-  if (nLength == 0 || nLength >= MAX_PATH) return false;
-  // The folder part ends after the last separator; a double-byte character's trail byte
-  // may look like one.
-  const char* pName = szProgram;
-  for (const char* p = szProgram; *p != '\0'; p = ::CharNextA(p)) {
-    if (*p == '\\' || *p == '/') pName = p + 1;
-  }
-  int nWritten = snprintf(pszPath, nCapacity, "%.*s%s", static_cast<int>(pName - szProgram),
-                          szProgram, pszName);
-  return nWritten > 0 && static_cast<size_t>(nWritten) < nCapacity;
-}
 
 }  // namespace
 
@@ -155,8 +140,8 @@ LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
 // The help file beside the program; a file of the same name in the current folder is not
 // the program's.
 void CTapdeckDlg::OpenHelp() {
-  char szPath[MAX_PATH];
-  if (!PathBesideProgram(kHelpFileName, szPath, sizeof(szPath))) return;
+  char szPath[kMaxPathText];
+  if (!PathBesideProgram(kHelpFileName, szPath)) return;
   ::ShellExecuteA(m_hWnd, "open", szPath, nullptr, nullptr, SW_SHOWNORMAL);
 }
 

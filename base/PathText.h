@@ -3,21 +3,15 @@
 // character by character, never by looking at single bytes.
 #pragma once
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <cstddef>
+
+// The longest path, terminator included, that the program builds.
+constexpr std::size_t kMaxPathText = 260;
 
 // Returns the last path separator ('\\' or '/') of path, or null when it has none.
-inline const char* FindLastPathSeparator(const char* path) {
-  const char* last = nullptr;
-  for (const char* p = path; *p != '\0'; ++p) {
-#ifdef _WIN32
-    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
-      ++p;
-      continue;
-    }
-#endif
-    if (*p == '\\' || *p == '/') last = p;
-  }
-  return last;
-}
+const char* FindLastPathSeparator(const char* path);
+
+// Writes the path of the file pszName in the folder of the running program into
+// pszPath (kMaxPathText bytes); false when the program's path cannot be had or the
+// result would not fit.
+bool PathBesideProgram(const char* pszName, char* pszPath);

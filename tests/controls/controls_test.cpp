@@ -135,10 +135,8 @@ class CBitmapDC {
   HGDIOBJ m_hOld;
 };
 
-// Repaints the window through its own paint cycle and reads back its client area.
-Image Repaint(CWnd& wnd) {
-  wnd.Invalidate();
-  wnd.UpdateWindow();
+// Reads back the client area as the window last painted it.
+Image Capture(const CWnd& wnd) {
   RECT rc;
   wnd.GetClientRect(&rc);
   CBitmapDC bitmap(rc.right, rc.bottom);
@@ -146,6 +144,13 @@ Image Repaint(CWnd& wnd) {
   ::BitBlt(bitmap.m_hDC, 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
   ::ReleaseDC(wnd, hdc);
   return bitmap.Read();
+}
+
+// Repaints the window through its own paint cycle and reads back its client area.
+Image Repaint(CWnd& wnd) {
+  wnd.Invalidate();
+  wnd.UpdateWindow();
+  return Capture(wnd);
 }
 
 // The button drawn as the parent's WM_DRAWITEM would have it drawn in the given state.
@@ -343,13 +348,7 @@ TEST(CustomStatic, SettersCalledFromAnotherThreadRepaintOnTheWindowsThread) {
     EXPECT_TRUE(HasUpdateRegion(d.m_keyEsc));
     d.m_keyEsc.UpdateWindow();
     EXPECT_FALSE(HasUpdateRegion(d.m_keyEsc));
-    RECT rc;
-    d.m_keyEsc.GetClientRect(&rc);
-    CBitmapDC bitmap(rc.right, rc.bottom);
-    HDC hdc = ::GetDC(d.m_keyEsc);
-    ::BitBlt(bitmap.m_hDC, 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
-    ::ReleaseDC(d.m_keyEsc, hdc);
-    Image image = bitmap.Read();
+    Image image = Capture(d.m_keyEsc);
     EXPECT_TRUE(OutlineIs(image, RGB(255, 255, 0)));
     EXPECT_GT(CountColour(image, image.Whole(), RGB(0, 0, 255)), 0);
   });
