@@ -7,8 +7,9 @@
 #include "settings/SettingsKeys.h"
 
 bool CTapdeckDlg::IsPhysicalKeyboardPermitted() {
-  return m_pCommonFile->GetInt(kKeyboardPropSection, kPermitPhysicalKey, &kPermitPhysicalDefault) !=
-         0;
+  const int nPermit =
+      m_pCommonFile->GetInt(kKeyboardPropSection, kPermitPhysicalKey, &kPermitPhysicalDefault);
+  return nPermit != 0;
 }
 
 BOOL CTapdeckDlg::PreTranslateMessage(MSG* pMsg) {

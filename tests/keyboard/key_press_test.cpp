@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/AppDriver.h"
@@ -203,6 +204,17 @@ void PressKey(WORD vk) {
   in[0].ki.wVk = in[1].ki.wVk = vk;
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
   ::SendInput(2, in, sizeof(INPUT));
+}
+
+// Real key strokes: each a key code and whether it is a release.
+void SendKeys(const std::vector<std::pair<WORD, bool>>& strokes) {
+  std::vector<INPUT> in(strokes.size());
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = strokes[i].first;
+    in[i].ki.dwFlags = strokes[i].second ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 // Clicks that differ only in the keys clicked and what the server receives. Cases that
@@ -575,6 +587,16 @@ TEST(PhysicalKeys, ReleasedKeysClickTheirOnScreenKeys) {
     EXPECT_EQ(s.TakeRecords(c.records.size()), c.records);
     ASSERT_TRUE(s.WaitIdle());
   }
+
+  // Keys act in the order of their releases: Shift held over A latches only after A was
+  // sent alone (once its reply is in: a release during a request is ignored). Key repeat
+  // sends nothing.
+  SendKeys({{VK_SHIFT, false}, {'A', false}, {'A', true}});
+  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
+  ASSERT_TRUE(s.WaitIdle());
+  SendKeys({{VK_SHIFT, true}, {'S', false}, {'S', false}, {'S', false}, {'S', true}});
+  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 53"});
+  ASSERT_TRUE(s.WaitIdle());
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 }
 
