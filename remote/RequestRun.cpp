@@ -10,6 +10,10 @@
 
 namespace {
 
+// The longest window timer, in milliseconds and in whole minutes.
+constexpr unsigned kLongestDeadlineMs = 0x7FFFFFFF;
+constexpr int kLongestDeadlineMinutes = kLongestDeadlineMs / 60000;
+
 unsigned long LastPlatformError() {
 #ifdef _WIN32
   return ::GetLastError();
@@ -74,7 +78,13 @@ class CExchange {
     const int nMinutes = m_settings.RecvWaitMinutes();
     // A setting changed during the wait must not leave the deadline armed.
     const bool bArmed = nMinutes > 0;
-    if (bArmed) m_sink.ArmReceiveDeadline(static_cast<unsigned>(nMinutes) * 60000u);
+    if (bArmed) {
+      // A value beyond the longest timer gets the longest timer, not a wrapped short one.
+      const unsigned nMs = nMinutes > kLongestDeadlineMinutes
+                               ? kLongestDeadlineMs
+                               : static_cast<unsigned>(nMinutes) * 60000u;
+      m_sink.ArmReceiveDeadline(nMs);
+    }
     try {
       ReadReply(m_link, pResult, pszPayload, pszReply);
     } catch (...) {

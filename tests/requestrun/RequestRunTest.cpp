@@ -169,6 +169,28 @@ TEST_F(RequestRun, OpenConnectionCarriesOnlyTheRequest) {
                                         "Power 2", "Power 3"}));
 }
 
+TEST_F(RequestRun, ReceiveDeadlineFollowsRecvWaitTime) {
+  StartServer({});
+  ASSERT_EQ(Run(kCommandKeyState, "9014").nResult, 0);
+  struct Case {
+    const char* minutes;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {"1440", {"arm 86400000", "disarm"}},
+      {"0", {}},
+      {"-3", {}},
+      {"100000", {"arm 2147483647", "disarm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    SetCommon(kRecvWaitTimeKey, c.minutes);
+    m_sink.m_calls.clear();
+    EXPECT_EQ(Run(kCommandKeyState, "9014").nResult, 0);
+    EXPECT_EQ(m_sink.m_calls, c.calls);
+  }
+}
+
 TEST_F(RequestRun, RefusedAuthenticationIsReportedAsCommandZero) {
   StartServer({"--permit-id", "right"});
   RequestOutcome outcome = Run(kCommandKeyState, "9014", "wrong");
