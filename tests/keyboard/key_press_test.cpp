@@ -158,7 +158,8 @@ class Session {
 
   // Waits until the reply to the last request has been handled and no request runs: the
   // status line names a result, and a click on Shift is taken (it clears the status line)
-  // instead of being ignored. The second click releases Shift again.
+  // instead of being ignored. The second click releases Shift again. Shift must not be
+  // latched before.
   bool WaitIdle() {
     return CAppDriver::WaitUntil([&] {
       if (Status().empty()) return false;
