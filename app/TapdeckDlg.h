@@ -64,6 +64,11 @@ class CTapdeckDlg : public CDialogEx {
   // Key presses and modifier latching.
   void KeyPress(CKeyButton* pKey, const short& nOption);
   void UnlatchKey(CKeyButton* pKey);
+  // A click on a key control other than the three command keys.
+  void OnKeyClicked(UINT nID);
+
+  // The keyboard filter: physical keys act on the on-screen keys, never on the dialog.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // Display state of the keys.
   void ResetKeyDisplay();
@@ -121,6 +126,10 @@ class CTapdeckDlg : public CDialogEx {
 
  private:
   void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
+  void ToggleModifier(CKeyButton* pKey);
+  bool IsPhysicalKeyboardPermitted();
+  void OnEnterKey();
+  bool OnPhysicalKeyUp(const keyboard::PhysicalKey& physical);
   void OpenHelp();
   // Shows text in the status line, in red when it reports a failure.
   void ShowStatus(const char* pszText, bool bFailure);

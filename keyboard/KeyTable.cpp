@@ -290,6 +290,12 @@ const KeyDef* FindKey(int id) {
   return it == kKeys.end() ? nullptr : &*it;
 }
 
+int ActingKeyId(int id) {
+  auto it =
+      std::find_if(kKeys.begin(), kKeys.end(), [id](const KeyDef& k) { return k.partner == id; });
+  return it == kKeys.end() ? id : it->id;
+}
+
 bool SendsOnPress(KeyKind kind) {
   return kind != KeyKind::kModifier && kind != KeyKind::kWinModifier;
 }

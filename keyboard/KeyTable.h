@@ -43,6 +43,10 @@ const std::array<KeyDef, kKeyCount>& Keys();
 // The key with this control id, or nullptr.
 const KeyDef* FindKey(int id);
 
+// The key that a click on this key acts on: the left key of the Shift and Ctrl pairs for
+// either key of the pair, any other key itself.
+int ActingKeyId(int id);
+
 // Flags of a key of this kind after a reset.
 bool SendsOnPress(KeyKind kind);
 bool IsLockKey(KeyKind kind);

@@ -114,6 +114,16 @@ TEST(KeyTable, OnlyLeftShiftAndLeftCtrlHavePartners) {
   }
 }
 
+TEST(KeyTable, EitherKeyOfAPairActsOnTheLeftOne) {
+  EXPECT_EQ(ActingKeyId(1060), 1060);
+  EXPECT_EQ(ActingKeyId(1084), 1060);
+  EXPECT_EQ(ActingKeyId(1087), 1087);
+  EXPECT_EQ(ActingKeyId(1091), 1087);
+  EXPECT_EQ(ActingKeyId(1089), 1089);
+  EXPECT_EQ(ActingKeyId(1088), 1088);
+  EXPECT_EQ(ActingKeyId(1061), 1061);
+}
+
 TEST(KeyTable, FlagsFollowTheKind) {
   EXPECT_TRUE(SendsOnPress(KeyKind::kOrdinary));
   EXPECT_TRUE(SendsOnPress(KeyKind::kLock));
