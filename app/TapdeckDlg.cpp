@@ -39,10 +39,14 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_MESSAGE(kMsgArmDeadline, OnArmDeadline)
   ON_MESSAGE(kMsgDisarmDeadline, OnDisarmDeadline)
   // Every key control but the command keys 1112, 1116 and 1117; the spacers among them
-  // are ignored.
+  // are ignored. The second of two quick clicks on a key arrives as a double click, and
+  // is a key press all the same.
   ON_CONTROL_RANGE(STN_CLICKED, IDC_KEY_ESC, IDC_KEY_NUM_DECIMAL, OnKeyClicked)
   ON_CONTROL_RANGE(STN_CLICKED, IDC_KEY_NUM_ENTER, IDC_SPACER_RIGHT, OnKeyClicked)
   ON_CONTROL_RANGE(STN_CLICKED, IDC_KEY_MUHENKAN, IDC_KEY_KANA, OnKeyClicked)
+  ON_CONTROL_RANGE(STN_DBLCLK, IDC_KEY_ESC, IDC_KEY_NUM_DECIMAL, OnKeyClicked)
+  ON_CONTROL_RANGE(STN_DBLCLK, IDC_KEY_NUM_ENTER, IDC_SPACER_RIGHT, OnKeyClicked)
+  ON_CONTROL_RANGE(STN_DBLCLK, IDC_KEY_MUHENKAN, IDC_KEY_KANA, OnKeyClicked)
 END_MESSAGE_MAP()
 // clang-format on
 

@@ -26,6 +26,8 @@ void CTapdeckDlg::BeepIfPermitted() {
   if (m_pCommonFile->GetInt(pszSection, kPermitBeepKey, &kPermitBeepDefault) == 0) return;
   const int nDuration = m_pCommonFile->GetInt(pszSection, kBeepDurationKey, &kBeepDurationDefault);
   const int nFrequency = m_pCommonFile->GetInt(pszSection, kBeepFreqKey, &kBeepFreqDefault);
+  // A negative duration would be taken as weeks, with the window's thread held in Beep.
+  if (nDuration <= 0) return;
   ::Beep(static_cast<DWORD>(nFrequency), static_cast<DWORD>(nDuration));
 }
 
