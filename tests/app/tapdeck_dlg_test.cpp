@@ -6,33 +6,9 @@
 #include <vector>
 
 #include "app/TapdeckDlg.h"
+#include "tests/support/ScriptedTapdeckDlg.h"
 
 namespace {
-
-const UINT WM_SCRIPT = WM_APP;
-
-// The main window with a script that runs once it is up and then ends it.
-class CScriptedDlg : public CTapdeckDlg {
- public:
-  std::function<void(CScriptedDlg&)> m_script;
-
- protected:
-  BOOL OnInitDialog() override {
-    BOOL result = CTapdeckDlg::OnInitDialog();
-    PostMessage(WM_SCRIPT);
-    return result;
-  }
-  LRESULT OnScript(WPARAM, LPARAM) {
-    m_script(*this);
-    EndDialog(IDOK);
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CScriptedDlg, CTapdeckDlg)
-ON_MESSAGE(WM_SCRIPT, OnScript)
-END_MESSAGE_MAP()
 
 struct MenuItem {
   UINT id;  // 0 for a separator

@@ -18,12 +18,12 @@
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/ScriptedTapdeckDlg.h"
 
 namespace {
 
 typedef std::vector<std::string> Lines;
 
-const UINT WM_SCRIPT = WM_APP;
 const DWORD kWaitMs = 20000;
 
 const COLORREF kRed = RGB(255, 0, 0);
@@ -33,29 +33,6 @@ const COLORREF kOnFace = RGB(144, 238, 144);
 const COLORREF kOffFace = RGB(211, 211, 211);
 
 const char kConnectFailed[] = "接続先との通信接続に失敗しました。";
-
-// The main window with a script that runs once it is up and then ends it.
-class CScriptedDlg : public CTapdeckDlg {
- public:
-  std::function<void(CScriptedDlg&)> m_script;
-
- protected:
-  BOOL OnInitDialog() override {
-    BOOL result = CTapdeckDlg::OnInitDialog();
-    PostMessage(WM_SCRIPT);
-    return result;
-  }
-  LRESULT OnScript(WPARAM, LPARAM) {
-    m_script(*this);
-    EndDialog(IDOK);
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CScriptedDlg, CTapdeckDlg)
-ON_MESSAGE(WM_SCRIPT, OnScript)
-END_MESSAGE_MAP()
 
 // Runs the window's messages until the condition holds; false after the time limit.
 bool PumpUntil(const std::function<bool()>& condition, DWORD nTimeoutMs = kWaitMs) {

@@ -9,34 +9,12 @@
 #include "app/TapdeckDlg.h"
 #include "controls/ControlLook.h"
 #include "resources/resource.h"
+#include "tests/support/ScriptedTapdeckDlg.h"
 
 namespace {
 
-const UINT WM_SCRIPT = WM_APP;
 const COLORREF kIdleFace = RGB(255, 250, 250);
 const COLORREF kLatchedFace = RGB(255, 255, 0);
-
-class CScriptedDlg : public CTapdeckDlg {
- public:
-  std::function<void(CScriptedDlg&)> m_script;
-
- protected:
-  BOOL OnInitDialog() override {
-    BOOL result = CTapdeckDlg::OnInitDialog();
-    PostMessage(WM_SCRIPT);
-    return result;
-  }
-  LRESULT OnScript(WPARAM, LPARAM) {
-    m_script(*this);
-    EndDialog(IDOK);
-    return 0;
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CScriptedDlg, CTapdeckDlg)
-ON_MESSAGE(WM_SCRIPT, OnScript)
-END_MESSAGE_MAP()
 
 void RunScript(const std::function<void(CScriptedDlg&)>& script) {
   CScriptedDlg dlg;
