@@ -28,12 +28,7 @@ void CTapdeckDlg::FillProfileList() {
 
   // The key-state key has no code: its click runs a request of its own.
   CKeyButton* pKeyState = GetKey(IDC_KEY_STATE_REFRESH);
-  pKeyState->SetFormat(DT_CENTER);
-  pKeyState->m_nVirtKey = 0;
-  pKeyState->m_bEnabled = FALSE;
-  pKeyState->m_bLatched = FALSE;
-  pKeyState->m_bSendOnPress = TRUE;
-  pKeyState->m_bLockKey = FALSE;
+  pKeyState->SetMeaning(0, FALSE, TRUE, FALSE);
   pKeyState->SetTextColor(RGB(0, 0, 0));
   pKeyState->SetBackColor(RGB(230, 230, 250));
   pKeyState->Invalidate();

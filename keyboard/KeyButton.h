@@ -6,6 +6,16 @@
 
 class CKeyButton : public CCustomStatic {
  public:
+  // Gives the key a meaning: its code and flags, not latched, its caption centred.
+  void SetMeaning(int nVirtKey, BOOL bEnabled, BOOL bSendOnPress, BOOL bLockKey) {
+    SetFormat(DT_CENTER);
+    m_nVirtKey = nVirtKey;
+    m_bEnabled = bEnabled;
+    m_bLatched = FALSE;
+    m_bSendOnPress = bSendOnPress;
+    m_bLockKey = bLockKey;
+  }
+
   // Virtual-key code that the key adds to a key-press request; 0: the key has none.
   int m_nVirtKey = 0;
   // A press of a key that is not enabled does nothing.

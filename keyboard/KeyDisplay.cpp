@@ -33,12 +33,8 @@ void CTapdeckDlg::ResetKeyDisplay() {
   for (int nId : keyboard::ResetKeyIds()) {
     const keyboard::KeyDef* pDef = keyboard::FindKey(nId);
     CKeyButton* pKey = GetKey(nId);
-    pKey->SetFormat(DT_CENTER);
-    pKey->m_nVirtKey = pDef->code;
-    pKey->m_bEnabled = TRUE;
-    pKey->m_bLatched = FALSE;
-    pKey->m_bSendOnPress = keyboard::SendsOnPress(pDef->kind);
-    pKey->m_bLockKey = keyboard::IsLockKey(pDef->kind);
+    pKey->SetMeaning(pDef->code, TRUE, keyboard::SendsOnPress(pDef->kind),
+                     keyboard::IsLockKey(pDef->kind));
     if (pDef->partner != 0) pKey->m_pPartner = GetKey(pDef->partner);
     ShowIdle(*pKey);
   }
@@ -58,13 +54,8 @@ void CTapdeckDlg::ApplyNumLockState(char cState) {
   for (const keyboard::NumpadKey& pad : keyboard::NumpadKeys()) {
     const keyboard::NumpadMode& mode = m_bNumLockOn ? pad.on : pad.off;
     CKeyButton* pKey = GetKey(pad.id);
-    pKey->SetFormat(DT_CENTER);
     // A meaning without a code (5 with NumLock off) ignores presses.
-    pKey->m_nVirtKey = mode.code;
-    pKey->m_bEnabled = mode.code != 0;
-    pKey->m_bLatched = FALSE;
-    pKey->m_bSendOnPress = mode.code != 0;
-    pKey->m_bLockKey = FALSE;
+    pKey->SetMeaning(mode.code, mode.code != 0, mode.code != 0, FALSE);
     ShowIdle(*pKey);
     pKey->SetWindowText(mode.caption);
     pKey->Invalidate();
@@ -94,12 +85,7 @@ BOOL CTapdeckDlg::ReleaseLatchedKeys(char* pszKeyNames) {
 }
 
 void CTapdeckDlg::SetKeyInactive(CKeyButton* pKey) {
-  pKey->SetFormat(DT_CENTER);
-  pKey->m_nVirtKey = 0;
-  pKey->m_bEnabled = FALSE;
-  pKey->m_bLatched = FALSE;
-  pKey->m_bSendOnPress = TRUE;
-  pKey->m_bLockKey = FALSE;
+  pKey->SetMeaning(0, FALSE, TRUE, FALSE);
   if (pKey == GetKey(IDC_KEY_POWER_OFF)) {
     pKey->SetTextColor(RGB(255, 255, 255));
     pKey->SetBackColor(kPowerOffFace);

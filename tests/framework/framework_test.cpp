@@ -10,6 +10,7 @@
 #include "framework/String.h"
 #include "framework/WinApp.h"
 #include "tests/framework/framework_test_ids.h"
+#include "tests/support/AppDriver.h"
 
 namespace {
 
@@ -108,17 +109,6 @@ ON_BN_CLICKED(IDC_DRAW_BUTTON, OnDrawButton)
 ON_CONTROL_RANGE(STN_CLICKED, IDC_STATIC_FIRST, IDC_STATIC_LAST, OnStaticClicked)
 END_MESSAGE_MAP()
 
-void ClickCentre(HWND hWnd) {
-  RECT rc;
-  ::GetWindowRect(hWnd, &rc);
-  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
-}
-
 TEST(Dialog, EndDialogResultIsWhatDoModalReturns) {
   CTestDlg dlg;
   dlg.m_script = [](CTestDlg& d) { d.Finish(); };
@@ -180,8 +170,7 @@ TEST(Dialog, MessageMapRoutesCommandsAndColours) {
 TEST(Dialog, RealClicksOnNotifyingStaticsReachTheRangeHandler) {
   CTestDlg dlg;
   dlg.m_script = [](CTestDlg& d) {
-    ::SetForegroundWindow(d);
-    ClickCentre(d.GetDlgItem(IDC_STATIC_FIRST + 1));
+    CAppDriver::Click(d.GetDlgItem(IDC_STATIC_FIRST + 1));
     // Real input comes through the X server: the timer watches for its result.
     d.SetTimer(kPollTimer, 50);
   };
