@@ -14,7 +14,7 @@ CLinkwireImpl::CLinkwireImpl()
       m_nCommWaitTime(0) {}
 
 CLinkwireImpl::CLinkwireImpl(const CLinkwireImpl& source)
-    : m_hSocket(source.m_hSocket),
+    : m_hSocket(source.m_hSocket.load()),
       m_nIpVersion(source.m_nIpVersion),
       m_szHostName(),
       m_nPortNumber(source.m_nPortNumber),

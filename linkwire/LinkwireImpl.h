@@ -2,6 +2,8 @@
 // readiness waits.
 #pragma once
 
+#include <atomic>
+
 #include "linkwire/Linkwire.h"
 
 class CLinkwireImpl : public CLinkwire {
@@ -36,7 +38,8 @@ class CLinkwireImpl : public CLinkwire {
   // SOCKET_ERROR when the wait itself fails.
   int WaitReady(bool bForWrite);
 
-  SOCKET m_hSocket;
+  // Atomic because a Disconnect on one thread ends a Send or Receive waiting on another.
+  std::atomic<SOCKET> m_hSocket;
   int m_nIpVersion;
   char m_szHostName[512];
   unsigned short m_nPortNumber;
