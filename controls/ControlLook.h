@@ -24,3 +24,16 @@ std::string GetWindowTextString(const CWnd& wnd);
 
 // Draws wnd's text in its current font and colour cr into rect moved 1 pixel inwards.
 void DrawWindowCaption(const CWnd& wnd, CDC* pDC, CRect rect, COLORREF cr, UINT nFormat);
+
+// The painting of a self-painting static or edit: on a transparent background, the face
+// over the whole client area, then the caption.
+template <class Control>
+void PaintFaceAndCaption(Control& control) {
+  CPaintDC dc(control.m_hWnd);
+  int oldMode = dc.SetBkMode(TRANSPARENT);
+  CRect rect;
+  control.GetClientRect(&rect);
+  control.FillFace(&dc, rect);
+  control.DrawCaption(&dc, rect);
+  dc.SetBkMode(oldMode);
+}

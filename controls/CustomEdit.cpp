@@ -32,15 +32,7 @@ void CCustomEdit::DrawCaption(CDC* pDC, CRect rect) {
   DrawWindowCaption(*this, pDC, rect, m_crText, DT_VCENTER);
 }
 
-void CCustomEdit::OnPaint() {
-  CPaintDC dc(m_hWnd);
-  int oldMode = dc.SetBkMode(TRANSPARENT);
-  CRect rect;
-  GetClientRect(&rect);
-  FillFace(&dc, rect);
-  DrawCaption(&dc, rect);
-  dc.SetBkMode(oldMode);
-}
+void CCustomEdit::OnPaint() { PaintFaceAndCaption(*this); }
 
 bool CCustomEdit::Accepts(UINT c) {
   if (m_bDropTrailByte) {

@@ -42,12 +42,4 @@ void CCustomStatic::DrawCaption(CDC* pDC, CRect rect) {
   DrawWindowCaption(*this, pDC, rect, m_crText, m_nFormat | DT_VCENTER);
 }
 
-void CCustomStatic::OnPaint() {
-  CPaintDC dc(m_hWnd);
-  int oldMode = dc.SetBkMode(TRANSPARENT);
-  CRect rect;
-  GetClientRect(&rect);
-  FillFace(&dc, rect);
-  DrawCaption(&dc, rect);
-  dc.SetBkMode(oldMode);
-}
+void CCustomStatic::OnPaint() { PaintFaceAndCaption(*this); }
