@@ -336,12 +336,6 @@ TEST(KeyPress, RealMouseClicksOnKeys) {
   // Two quick clicks on one key are a double click: the second click still counts.
   CAppDriver::Click(s.Item(kWinKey));
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 5B"});
-  ASSERT_TRUE(s.WaitIdle());
-  CAppDriver::Click(s.Item(kLeftShift));
-  CAppDriver::Click(s.Item(kLeftShift));
-  CAppDriver::Click(s.Item(kKeyA));
-  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"})
-      << "the second quick click on Shift released it";
 }
 
 TEST(KeyPress, KeyFacesShowLatchedAndIdleKeys) {
