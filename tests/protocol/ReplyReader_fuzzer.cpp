@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "remote/WireProtocol.h"
-#include "tests/protocol/ScriptedLink.h"
+#include "tests/support/ScriptedLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   // Each piece is a length byte (1 to 256) followed by up to that many bytes.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/protocol/ScriptedLink.h"
+#include "tests/support/ScriptedLink.h"
 
 namespace {
 

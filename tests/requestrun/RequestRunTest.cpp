@@ -17,6 +17,7 @@
 #include "settings/SettingsKeys.h"
 #include "tests/oplog/LogTestFolder.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/ScriptedLink.h"
 
 namespace {
 
@@ -281,27 +282,10 @@ TEST_F(RequestRun, WithoutWriteLogNothingIsWritten) {
 }
 
 // A client whose connect fails by throwing.
-class CThrowingLink : public CLinkwire {
+class CThrowingLink : public CScriptedLink {
  public:
-  SOCKET GetSocket() override { return INVALID_SOCKET; }
-  int GetIpVersion() override { return 0; }
-  const char* GetHostName() override { return "nowhere"; }
-  unsigned short GetPortNumber() override { return 1; }
-  int GetConnWaitTime() override { return 0; }
-  int GetCommWaitTime() override { return 0; }
-  void SetIpVersion(const int&) override {}
-  void SetHostName(const char*) override {}
-  void SetPortNumber(const unsigned short&) override {}
-  void SetConnWaitTime(const int&) override {}
-  void SetCommWaitTime(const int&) override {}
   int IsConnected() override { return 0; }
   int Connect() override { throw std::runtime_error("connect"); }
-  int Disconnect() override { return 1; }
-  int Receive(char*, const int&) override { return 0; }
-  int Send(const char*, const int&) override { return 0; }
-  unsigned int GetLocalAddress() override { return 0; }
-  unsigned int GetHostAddress() override { return 0; }
-  unsigned int ResolveAddress(const char*) override { return 0; }
 };
 
 TEST_F(RequestRun, ExceptionEndsTheRunAsAFailureOfThePendingCommand) {
