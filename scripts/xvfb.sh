@@ -1,12 +1,21 @@
 # Sourced: tapdeck_start_xvfb starts a virtual X display of its own, sets DISPLAY and
-# leaves the server's pid in tapdeck_xvfb_pid for the caller to stop.
+# leaves the server's pid in tapdeck_xvfb_pid for the caller to stop. The server picks
+# a free display number itself, so several runs on one machine never race for one.
 tapdeck_start_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  local numfile n
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   tapdeck_xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-  echo "xvfb: display :$n did not start" >&2
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$numfile")
+    if [ -n "$n" ]; then
+      rm -f "$numfile"
+      export DISPLAY=":$n"
+      return 0
+    fi
+    sleep 0.1
+  done
+  rm -f "$numfile"
+  echo "xvfb: the virtual display did not start" >&2
   return 1
 }
