@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -84,9 +85,27 @@ TEST_F(KeyServer, AnswersEachCommandAndRecordsIt) {
                    "KeyPress 10 41", "KeyPress bad 4G,0,0", "Power 1", "Power 2", "Power 3",
                    "Unknown 7"}),
             m_server->Records());
+  EXPECT_EQ((Lines{"2,0,", "7,0,guest", "6,3,9014", "6,3,1490", "10,4,1041,0,0", "8,4,4G,0,0",
+                   "3,8,1", "3,8,2", "3,8,3", "1,7"}),
+            m_server->Requests());
   m_link->Disconnect();
   ASSERT_TRUE(m_server->WaitForRecords(12));
   EXPECT_EQ("Closed", m_server->Records().back());
+}
+
+TEST_F(KeyServer, RecordsEachRequestWholeOnceItIsCompleteInReadableText) {
+  Start({});
+  auto send = [&](const char* pszBytes) {
+    const int nLength = static_cast<int>(std::strlen(pszBytes));
+    ASSERT_EQ(nLength, m_link->Send(pszBytes, nLength));
+  };
+  // A request in two pieces, then one with a control byte and a backslash.
+  send("6,3,");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  send("9014");
+  send("4,7,\x01\\");
+  ASSERT_TRUE(m_server->WaitForRequests(2));
+  EXPECT_EQ((Lines{"6,3,9014", "4,7,\\x01\\x5C"}), m_server->Requests());
 }
 
 TEST_F(KeyServer, AcceptsTheEmptyIdentifierByDefaultAndCanRefuseKeys) {
