@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "settings/SettingsKeys.h"
-#include "tests/oplog/LogTestFolder.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LogTestFolder.h"
 #include "tests/support/ScriptedLink.h"
 
 namespace {

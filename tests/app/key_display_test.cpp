@@ -23,16 +23,16 @@ void RunScript(const std::function<void(CScriptedDlg&)>& script) {
 }
 
 // Latches the keys as presses would, in this order.
-void Latch(CTapdeckDlg& d, const std::vector<int>& ids) {
+void Latch(CScriptedDlg& d, const std::vector<int>& ids) {
   for (int id : ids) {
     CKeyButton* pKey = d.GetKey(id);
+    d.m_arrPressedKeys.Press({id, pKey->m_nVirtKey, true, false, false, pKey->m_bLockKey != FALSE});
     pKey->m_bLatched = TRUE;
     pKey->SetBackColor(kLatchedFace);
     if (pKey->m_pPartner != nullptr) {
       pKey->m_pPartner->m_bLatched = TRUE;
       pKey->m_pPartner->SetBackColor(kLatchedFace);
     }
-    d.m_arrPressedKeys.Add(pKey);
   }
 }
 

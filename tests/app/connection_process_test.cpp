@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 #include "tests/support/KeyServerProcess.h"
 
@@ -30,7 +31,7 @@ class ConnectionProcess : public testing::Test {
     ASSERT_TRUE(m_app.Launch());
     m_hMain = m_app.WaitForMainWindow();
     ASSERT_NE(m_hMain, nullptr);
-    m_hConnect = ::GetDlgItem(m_hMain, 1007);
+    m_hConnect = ::GetDlgItem(m_hMain, IDC_CONNECT);
     // Input reaches the window once it is up with the focus on the connect button.
     ASSERT_TRUE(CAppDriver::WaitUntil([&] { return m_app.FocusedWindow() == m_hConnect; }));
   }
@@ -51,14 +52,14 @@ TEST_F(ConnectionProcess, ButtonConnectsAndDisconnects) {
   CAppDriver::Click(m_hConnect);
   ASSERT_TRUE(CaptionBecomes("入"));
   ASSERT_TRUE(m_server->WaitForRecords(3));
-  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_hMain, 1005)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_hMain, IDC_PROFILE)));
   // A second click soon after the first would be a double click, which is no click.
   ::Sleep(::GetDoubleClickTime() + 100);
   CAppDriver::Click(m_hConnect);
   ASSERT_TRUE(CaptionBecomes("切"));
   ASSERT_TRUE(m_server->WaitForRecords(4));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
-  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_hMain, 1005)));
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(m_hMain, IDC_PROFILE)));
 }
 
 TEST_F(ConnectionProcess, ClosingWhileTheWorkerWaitsEndsTheProgram) {

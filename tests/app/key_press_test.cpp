@@ -8,27 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/Pixels.h"
 
 namespace {
-
-const int kConnect = 1007;
-const int kProfile = 1005;
-const int kStatus = 1008;
-const int kKeyA = 1061;
-const int kKeyS = 1062;
-const int kLeftShift = 1060;
-const int kRightShift = 1084;
-const int kLeftCtrl = 1087;
-const int kRightCtrl = 1091;
-const int kWinKey = 1088;
-const int kAlt = 1089;
-const int kNumLock = 1029;
-const int kCapsLock = 1046;
-const int kKeyState = 1112;
-const int kPowerOff = 1116;
-const int kRestart = 1117;
 
 const char kPermitId[] = "tapdeck-test";
 
@@ -43,51 +28,6 @@ const COLORREF kRed = RGB(255, 0, 0);
 
 // The records of a connection's opening: connect, authentication, key-state query.
 const std::vector<std::string> kConnectRecords = {"Connected", "Auth ok", "KeyState 9014"};
-
-// Pixels of a window's client area as shown on the screen.
-class ScreenShot {
- public:
-  explicit ScreenShot(HWND hWnd) {
-    RECT rc;
-    ::GetClientRect(hWnd, &rc);
-    m_width = rc.right;
-    m_height = rc.bottom;
-    POINT origin = {0, 0};
-    ::ClientToScreen(hWnd, &origin);
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, m_width, m_height);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-    ::BitBlt(hMem, 0, 0, m_width, m_height, hScreen, origin.x, origin.y, SRCCOPY);
-    m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) {
-      for (int x = 0; x < m_width; ++x) m_pixels[Index(x, y)] = ::GetPixel(hMem, x, y);
-    }
-    ::SelectObject(hMem, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(nullptr, hScreen);
-  }
-
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-  COLORREF At(int x, int y) const { return m_pixels[Index(x, y)]; }
-  bool Contains(COLORREF cr) const {
-    for (COLORREF pixel : m_pixels) {
-      if (pixel == cr) return true;
-    }
-    return false;
-  }
-
- private:
-  size_t Index(int x, int y) const {
-    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
-  }
-
-  int m_width = 0;
-  int m_height = 0;
-  std::vector<COLORREF> m_pixels;
-};
 
 // One run of the program against one server.
 class Session {
@@ -121,12 +61,12 @@ class Session {
 
   // Presses the connect button and waits until the opening requests are answered.
   bool Connect() {
-    CAppDriver::PressButton(m_hMain, kConnect);
+    CAppDriver::PressButton(m_hMain, IDC_CONNECT);
     return WaitConnected();
   }
   bool WaitConnected() {
     return TakeRecords(kConnectRecords.size()) == kConnectRecords &&
-           CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(Item(kConnect)) == "入"; });
+           CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(Item(IDC_CONNECT)) == "入"; });
   }
 
   // A click on a key as the key control reports it, handled before this returns.
@@ -153,8 +93,13 @@ class Session {
     return taken;
   }
   size_t RecordCount() const { return m_server.Records().size(); }
+  // The last request whole, as the server received it.
+  std::string LastRequest() const {
+    const std::vector<std::string> requests = m_server.Requests();
+    return requests.empty() ? "" : requests.back();
+  }
 
-  std::string Status() const { return CAppDriver::WindowText(Item(kStatus)); }
+  std::string Status() const { return CAppDriver::WindowText(Item(IDC_STATUS)); }
 
   // Waits until the reply to the last request has been handled and no request runs: the
   // status line names a result, and a click on Shift is taken (it clears the status line)
@@ -163,17 +108,17 @@ class Session {
   bool WaitIdle() {
     return CAppDriver::WaitUntil([&] {
       if (Status().empty()) return false;
-      Click(kLeftShift);
+      Click(IDC_KEY_LSHIFT);
       if (!Status().empty()) return false;
-      Click(kLeftShift);
+      Click(IDC_KEY_LSHIFT);
       return true;
     });
   }
 
   // The face colour of a control, away from its caption.
   COLORREF Face(int nId) const {
-    ScreenShot shot(Item(nId));
-    return shot.At(2, shot.Height() - 3);
+    const Image shot = CaptureScreen(Item(nId));
+    return shot.At(2, shot.height - 3);
   }
   bool WaitFace(int nId, COLORREF cr) const {
     return CAppDriver::WaitUntil([&] { return Face(nId) == cr; }, 5000);
@@ -224,31 +169,56 @@ struct ClickCase {
   const char* name;
   std::vector<int> clicks;
   std::vector<std::string> records;
+  const char* lastRequest;  // the last request whole, as the server received it
 };
 
 const ClickCase kClickCases[] = {
-    {"LetterAlone", {kKeyA}, {"KeyPress 41"}},
-    {"ShiftThenLetter", {kLeftShift, kKeyA}, {"KeyPress 10 41"}},
-    {"CtrlAltDel", {kLeftCtrl, kAlt, 1028}, {"KeyPress 11 12 2E"}},
-    {"ShiftTwiceSendsNothing", {kLeftShift, kLeftShift, kKeyA}, {"KeyPress 41"}},
-    {"RightShiftLatchesTheLeftOne", {kRightShift, kKeyA}, {"KeyPress 10 41"}},
-    {"RightShiftReleasesTheLeftOne", {kLeftShift, kRightShift, kKeyA}, {"KeyPress 41"}},
-    {"RightCtrl", {kRightCtrl, kKeyA}, {"KeyPress 11 41"}},
-    {"CtrlTwiceSendsNothing", {kLeftCtrl, kRightCtrl, kKeyA}, {"KeyPress 41"}},
-    {"AltTwiceSendsNothing", {kAlt, kAlt, kKeyA}, {"KeyPress 41"}},
-    {"WinKeyTwice", {kWinKey, kWinKey}, {"KeyPress 5B"}},
-    {"CtrlThenWinKey", {kLeftCtrl, kWinKey}, {"KeyPress 11 5B"}},
-    {"WinKeyCtrlLetter", {kWinKey, kLeftCtrl, 1050}, {"KeyPress 5B 11 52"}},
-    {"ModifiersInClickOrder", {kAlt, kLeftShift, kLeftCtrl, 1090}, {"KeyPress 12 10 11 20"}},
-    {"CapsLockThenKeyState", {kCapsLock}, {"KeyPress 14", "KeyState 9014"}},
-    {"NumLockThenKeyState", {kNumLock}, {"KeyPress 90", "KeyState 9014"}},
-    {"KeypadTab", {1096}, {"KeyPress 09"}},
-    {"MainTab", {1031}, {"KeyPress 09"}},
-    {"KeypadEnter", {1113}, {"KeyPress 0D"}},
-    {"EscKey", {1012}, {"KeyPress 1B"}},
-    {"HankakuSendsF3", {1086}, {"KeyPress F3"}},
-    {"KanaSendsF2", {1120}, {"KeyPress F2"}},
-    {"SpacersAreNoKeys", {1114, 1115, kKeyA}, {"KeyPress 41"}},
+    {"LetterAlone", {IDC_KEY_A}, {"KeyPress 41"}, "8,4,41,0,0"},
+    {"ShiftThenLetter", {IDC_KEY_LSHIFT, IDC_KEY_A}, {"KeyPress 10 41"}, "10,4,1041,0,0"},
+    {"CtrlAltDel",
+     {IDC_KEY_LCTRL, IDC_KEY_ALT, IDC_KEY_DEL},
+     {"KeyPress 11 12 2E"},
+     "12,4,11122E,0,0"},
+    {"ShiftTwiceSendsNothing",
+     {IDC_KEY_LSHIFT, IDC_KEY_LSHIFT, IDC_KEY_A},
+     {"KeyPress 41"},
+     "8,4,41,0,0"},
+    {"RightShiftLatchesTheLeftOne",
+     {IDC_KEY_RSHIFT, IDC_KEY_A},
+     {"KeyPress 10 41"},
+     "10,4,1041,0,0"},
+    {"RightShiftReleasesTheLeftOne",
+     {IDC_KEY_LSHIFT, IDC_KEY_RSHIFT, IDC_KEY_A},
+     {"KeyPress 41"},
+     "8,4,41,0,0"},
+    {"RightCtrl", {IDC_KEY_RCTRL, IDC_KEY_A}, {"KeyPress 11 41"}, "10,4,1141,0,0"},
+    {"CtrlTwiceSendsNothing",
+     {IDC_KEY_LCTRL, IDC_KEY_RCTRL, IDC_KEY_A},
+     {"KeyPress 41"},
+     "8,4,41,0,0"},
+    {"AltTwiceSendsNothing", {IDC_KEY_ALT, IDC_KEY_ALT, IDC_KEY_A}, {"KeyPress 41"}, "8,4,41,0,0"},
+    {"WinKeyTwice", {IDC_KEY_WIN, IDC_KEY_WIN}, {"KeyPress 5B"}, "8,4,5B,0,0"},
+    {"CtrlThenWinKey", {IDC_KEY_LCTRL, IDC_KEY_WIN}, {"KeyPress 11 5B"}, "10,4,115B,0,0"},
+    {"WinKeyCtrlLetter",
+     {IDC_KEY_WIN, IDC_KEY_LCTRL, IDC_KEY_R},
+     {"KeyPress 5B 11 52"},
+     "12,4,5B1152,0,0"},
+    {"ModifiersInClickOrder",
+     {IDC_KEY_ALT, IDC_KEY_LSHIFT, IDC_KEY_LCTRL, IDC_KEY_SPACE},
+     {"KeyPress 12 10 11 20"},
+     "14,4,12101120,0,0"},
+    {"CapsLockThenKeyState", {IDC_KEY_CAPSLOCK}, {"KeyPress 14", "KeyState 9014"}, "6,3,9014"},
+    {"NumLockThenKeyState", {IDC_KEY_NUMLOCK}, {"KeyPress 90", "KeyState 9014"}, "6,3,9014"},
+    {"KeypadTab", {IDC_KEY_NUM_TAB}, {"KeyPress 09"}, "8,4,09,0,0"},
+    {"MainTab", {IDC_KEY_TAB}, {"KeyPress 09"}, "8,4,09,0,0"},
+    {"KeypadEnter", {IDC_KEY_NUM_ENTER}, {"KeyPress 0D"}, "8,4,0D,0,0"},
+    {"EscKey", {IDC_KEY_ESC}, {"KeyPress 1B"}, "8,4,1B,0,0"},
+    {"HankakuSendsF3", {IDC_KEY_HANKAKU}, {"KeyPress F3"}, "8,4,F3,0,0"},
+    {"KanaSendsF2", {IDC_KEY_KANA}, {"KeyPress F2"}, "8,4,F2,0,0"},
+    {"SpacersAreNoKeys",
+     {IDC_SPACER_LEFT, IDC_SPACER_RIGHT, IDC_KEY_A},
+     {"KeyPress 41"},
+     "8,4,41,0,0"},
 };
 
 // The keypad in both NumLock modes.
@@ -261,17 +231,17 @@ struct KeypadKey {
 };
 
 const KeypadKey kKeypad[] = {
-    {1110, "０", "KeyPress 60", "Ins", "KeyPress 2D"},
-    {1107, "１", "KeyPress 61", "End", "KeyPress 23"},
-    {1108, "２", "KeyPress 62", "↓", "KeyPress 28"},
-    {1109, "３", "KeyPress 63", "PgDn", "KeyPress 22"},
-    {1104, "４", "KeyPress 64", "←", "KeyPress 25"},
-    {1105, "５", "KeyPress 65", "", nullptr},
-    {1106, "６", "KeyPress 66", "→", "KeyPress 27"},
-    {1101, "７", "KeyPress 67", "Home", "KeyPress 24"},
-    {1102, "８", "KeyPress 68", "↑", "KeyPress 26"},
-    {1103, "９", "KeyPress 69", "PgUp", "KeyPress 21"},
-    {1111, ".", "KeyPress 6E", "Del", "KeyPress 2E"},
+    {IDC_KEY_NUM_0, "０", "KeyPress 60", "Ins", "KeyPress 2D"},
+    {IDC_KEY_NUM_1, "１", "KeyPress 61", "End", "KeyPress 23"},
+    {IDC_KEY_NUM_2, "２", "KeyPress 62", "↓", "KeyPress 28"},
+    {IDC_KEY_NUM_3, "３", "KeyPress 63", "PgDn", "KeyPress 22"},
+    {IDC_KEY_NUM_4, "４", "KeyPress 64", "←", "KeyPress 25"},
+    {IDC_KEY_NUM_5, "５", "KeyPress 65", "", nullptr},
+    {IDC_KEY_NUM_6, "６", "KeyPress 66", "→", "KeyPress 27"},
+    {IDC_KEY_NUM_7, "７", "KeyPress 67", "Home", "KeyPress 24"},
+    {IDC_KEY_NUM_8, "８", "KeyPress 68", "↑", "KeyPress 26"},
+    {IDC_KEY_NUM_9, "９", "KeyPress 69", "PgUp", "KeyPress 21"},
+    {IDC_KEY_NUM_DECIMAL, ".", "KeyPress 6E", "Del", "KeyPress 2E"},
 };
 
 // Runs the click cases one after the other in one connected session.
@@ -280,6 +250,7 @@ void RunClickCases(Session& s) {
     SCOPED_TRACE(c.name);
     for (int nId : c.clicks) s.Click(nId);
     EXPECT_EQ(s.TakeRecords(c.records.size()), c.records);
+    EXPECT_EQ(s.LastRequest(), c.lastRequest);
     ASSERT_TRUE(s.WaitIdle());
   }
 }
@@ -289,9 +260,10 @@ TEST(KeyPress, ClickedKeysReachTheServerAsOneRequest) {
   ASSERT_TRUE(s.Start());
 
   // Before connecting no click does anything.
-  for (int nId : {kKeyA, kLeftShift, kWinKey, kKeyState, kCapsLock}) s.Click(nId);
+  for (int nId : {IDC_KEY_A, IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_STATE_REFRESH, IDC_KEY_CAPSLOCK})
+    s.Click(nId);
   EXPECT_EQ(s.RecordCount(), 0u);
-  EXPECT_TRUE(s.WaitFace(kLeftShift, kIdleFace)) << Hex(s.Face(kLeftShift));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace)) << Hex(s.Face(IDC_KEY_LSHIFT));
 
   ASSERT_TRUE(s.Connect());
   RunClickCases(s);
@@ -308,8 +280,11 @@ TEST(KeyPress, StatusLineNamesTheKeysSent) {
     const char* status;
   };
   const NameCase cases[] = {
-      {{kKeyA}, "A"}, {{kLeftShift, kKeyA}, "Shift+A"}, {{kLeftCtrl, kAlt, 1028}, "Ctrl+Alt+Del"},
-      {{1041}, "-"},  {{kLeftShift, 1041}, "Shift+="},
+      {{IDC_KEY_A}, "A"},
+      {{IDC_KEY_LSHIFT, IDC_KEY_A}, "Shift+A"},
+      {{IDC_KEY_LCTRL, IDC_KEY_ALT, IDC_KEY_DEL}, "Ctrl+Alt+Del"},
+      {{IDC_KEY_MINUS}, "-"},
+      {{IDC_KEY_LSHIFT, IDC_KEY_MINUS}, "Shift+="},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.status);
@@ -326,15 +301,15 @@ TEST(KeyPress, RealMouseClicksOnKeys) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.Connect());
 
-  CAppDriver::Click(s.Item(kRightShift));
-  ASSERT_TRUE(s.WaitFace(kLeftShift, kLatchedFace));
-  CAppDriver::Click(s.Item(kKeyA));
+  CAppDriver::Click(s.Item(IDC_KEY_RSHIFT));
+  ASSERT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kLatchedFace));
+  CAppDriver::Click(s.Item(IDC_KEY_A));
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 41"});
   ASSERT_TRUE(s.WaitIdle());
-  CAppDriver::Click(s.Item(kWinKey));
-  ASSERT_TRUE(s.WaitFace(kWinKey, kLatchedFace));
+  CAppDriver::Click(s.Item(IDC_KEY_WIN));
+  ASSERT_TRUE(s.WaitFace(IDC_KEY_WIN, kLatchedFace));
   // Two quick clicks on one key are a double click: the second click still counts.
-  CAppDriver::Click(s.Item(kWinKey));
+  CAppDriver::Click(s.Item(IDC_KEY_WIN));
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 5B"});
 }
 
@@ -343,27 +318,28 @@ TEST(KeyPress, KeyFacesShowLatchedAndIdleKeys) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.Connect());
 
-  EXPECT_TRUE(s.WaitFace(kKeyA, kIdleFace)) << Hex(s.Face(kKeyA));
-  EXPECT_TRUE(s.WaitFace(kPowerOff, kPowerOffFace)) << Hex(s.Face(kPowerOff));
-  EXPECT_TRUE(s.WaitFace(kRestart, kRestartFace)) << Hex(s.Face(kRestart));
-  EXPECT_TRUE(s.WaitFace(kNumLock, kIdleFace)) << Hex(s.Face(kNumLock));
-  EXPECT_TRUE(s.WaitFace(kStatus, kStatusFace)) << Hex(s.Face(kStatus));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_A, kIdleFace)) << Hex(s.Face(IDC_KEY_A));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_POWER_OFF, kPowerOffFace)) << Hex(s.Face(IDC_KEY_POWER_OFF));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_RESTART, kRestartFace)) << Hex(s.Face(IDC_KEY_RESTART));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_NUMLOCK, kIdleFace)) << Hex(s.Face(IDC_KEY_NUMLOCK));
+  EXPECT_TRUE(s.WaitFace(IDC_STATUS, kStatusFace)) << Hex(s.Face(IDC_STATUS));
 
   // Either Shift latches both faces; Ctrl likewise; Alt and the Windows key alone. The
   // Windows key comes first: after other keys it would send at once.
-  for (int nId : {kWinKey, kRightShift, kLeftCtrl, kAlt}) s.Click(nId);
-  for (int nId : {kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kAlt, kWinKey}) {
+  for (int nId : {IDC_KEY_WIN, IDC_KEY_RSHIFT, IDC_KEY_LCTRL, IDC_KEY_ALT}) s.Click(nId);
+  for (int nId :
+       {IDC_KEY_LSHIFT, IDC_KEY_RSHIFT, IDC_KEY_LCTRL, IDC_KEY_RCTRL, IDC_KEY_ALT, IDC_KEY_WIN}) {
     EXPECT_TRUE(s.WaitFace(nId, kLatchedFace)) << nId << " " << Hex(s.Face(nId));
   }
-  EXPECT_EQ(s.Face(kKeyA), kIdleFace);
-  for (int nId : {kLeftShift, kRightCtrl, kAlt}) s.Click(nId);
-  for (int nId : {kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kAlt}) {
+  EXPECT_EQ(s.Face(IDC_KEY_A), kIdleFace);
+  for (int nId : {IDC_KEY_LSHIFT, IDC_KEY_RCTRL, IDC_KEY_ALT}) s.Click(nId);
+  for (int nId : {IDC_KEY_LSHIFT, IDC_KEY_RSHIFT, IDC_KEY_LCTRL, IDC_KEY_RCTRL, IDC_KEY_ALT}) {
     EXPECT_TRUE(s.WaitFace(nId, kIdleFace)) << nId << " " << Hex(s.Face(nId));
   }
-  EXPECT_EQ(s.Face(kWinKey), kLatchedFace);
-  s.Click(kWinKey);
+  EXPECT_EQ(s.Face(IDC_KEY_WIN), kLatchedFace);
+  s.Click(IDC_KEY_WIN);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 5B"});
-  EXPECT_TRUE(s.WaitFace(kWinKey, kIdleFace));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_WIN, kIdleFace));
 }
 
 // The keypad follows the server's NumLock, and NumLock and CapsLock show its states.
@@ -385,7 +361,7 @@ TEST_P(Keypad, FollowsTheServersNumLock) {
     s.Click(k.id);
     const char* pszRecord = bOn ? k.onRecord : k.offRecord;
     if (pszRecord == nullptr) {
-      s.Click(kKeyA);
+      s.Click(IDC_KEY_A);
       pszRecord = "KeyPress 41";
     }
     EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{pszRecord});
@@ -394,9 +370,9 @@ TEST_P(Keypad, FollowsTheServersNumLock) {
 
   const COLORREF crNumLock = bOn ? kNumLockOnFace : kIdleFace;
   const COLORREF crCapsLock = bOn ? kCapsLockOnFace : kIdleFace;
-  EXPECT_TRUE(s.WaitFace(kNumLock, crNumLock)) << Hex(s.Face(kNumLock));
-  EXPECT_TRUE(s.WaitFace(kCapsLock, crCapsLock)) << Hex(s.Face(kCapsLock));
-  EXPECT_TRUE(s.WaitFace(1101, kIdleFace)) << Hex(s.Face(1101));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_NUMLOCK, crNumLock)) << Hex(s.Face(IDC_KEY_NUMLOCK));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_CAPSLOCK, crCapsLock)) << Hex(s.Face(IDC_KEY_CAPSLOCK));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_NUM_7, kIdleFace)) << Hex(s.Face(IDC_KEY_NUM_7));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyPress, Keypad, testing::Bool(),
@@ -410,24 +386,25 @@ TEST(KeyPress, ClicksWhileARequestIsInProgressAreIgnored) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.Connect());
 
-  s.Click(kKeyA);
-  for (int nId : {kKeyS, kLeftShift, kWinKey, kKeyState, kCapsLock}) s.Click(nId);
+  s.Click(IDC_KEY_A);
+  for (int nId : {IDC_KEY_S, IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_STATE_REFRESH, IDC_KEY_CAPSLOCK})
+    s.Click(nId);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
   ASSERT_TRUE(s.WaitIdle());
-  EXPECT_EQ(s.Face(kKeyS), kIdleFace);
+  EXPECT_EQ(s.Face(IDC_KEY_S), kIdleFace);
 
   // A latched Shift stays as sent until the reply: the status line names it.
-  s.Click(kLeftShift);
-  s.Click(kKeyA);
-  s.Click(kLeftShift);
+  s.Click(IDC_KEY_LSHIFT);
+  s.Click(IDC_KEY_A);
+  s.Click(IDC_KEY_LSHIFT);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 41"});
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return !s.Status().empty(); }));
   EXPECT_EQ(s.Status(), "Shift+A");
   ASSERT_TRUE(s.WaitIdle());
-  EXPECT_EQ(s.Face(kLeftShift), kIdleFace);
+  EXPECT_EQ(s.Face(IDC_KEY_LSHIFT), kIdleFace);
 
   // Nothing was sent in between.
-  s.Click(kKeyS);
+  s.Click(IDC_KEY_S);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
 }
 
@@ -436,23 +413,24 @@ TEST(KeyPress, RefusalIsShownInRed) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.Connect());
 
-  s.Click(kLeftShift);
-  s.Click(kKeyA);
+  s.Click(IDC_KEY_LSHIFT);
+  s.Click(IDC_KEY_A);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 41"});
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return !s.Status().empty(); }));
   EXPECT_EQ(s.Status(), "キー押下操作を拒否されました。");
-  EXPECT_TRUE(CAppDriver::WaitUntil([&] { return ScreenShot(s.Item(kStatus)).Contains(kRed); }));
+  EXPECT_TRUE(
+      CAppDriver::WaitUntil([&] { return CaptureScreen(s.Item(IDC_STATUS)).Contains(kRed); }));
   // The refused keys are released all the same.
-  EXPECT_TRUE(s.WaitFace(kLeftShift, kIdleFace));
-  EXPECT_TRUE(s.WaitFace(kKeyA, kIdleFace));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_A, kIdleFace));
 
   // A refused lock key is still followed by a key-state query.
   ASSERT_TRUE(s.WaitIdle());
-  s.Click(kCapsLock);
+  s.Click(IDC_KEY_CAPSLOCK);
   EXPECT_EQ(s.TakeRecords(2), (std::vector<std::string>{"KeyPress 14", "KeyState 9014"}));
   ASSERT_TRUE(s.WaitIdle());
   // The next accepted click clears the red text.
-  s.Click(kKeyA);
+  s.Click(IDC_KEY_A);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
 }
 
@@ -476,19 +454,19 @@ TEST_P(Power, AsksThenSends) {
   ASSERT_TRUE(s.Connect());
 
   // No: nothing is sent, the key returns to rest, a latched Shift is dropped.
-  s.Click(kLeftShift);
+  s.Click(IDC_KEY_LSHIFT);
   s.PostClick(c.id);
   HWND hBox = s.App().WaitForMessageBox();
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(CAppDriver::MessageBoxText(hBox), c.question);
   EXPECT_EQ(CAppDriver::WindowText(hBox), CAppDriver::kMainCaption);
   EXPECT_TRUE(s.WaitFace(c.id, kLatchedFace)) << Hex(s.Face(c.id));
-  EXPECT_TRUE(s.WaitFace(kLeftShift, kIdleFace)) << Hex(s.Face(kLeftShift));
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace)) << Hex(s.Face(IDC_KEY_LSHIFT));
   ASSERT_TRUE(CAppDriver::PressButton(hBox, IDNO));
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FindMessageBox() == nullptr; }));
   EXPECT_TRUE(s.WaitFace(c.id, c.rest)) << Hex(s.Face(c.id));
   EXPECT_EQ(s.Status(), "");
-  s.Click(kKeyA);
+  s.Click(IDC_KEY_A);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
   ASSERT_TRUE(s.WaitIdle());
 
@@ -500,22 +478,22 @@ TEST_P(Power, AsksThenSends) {
   EXPECT_EQ(s.TakeRecords(2), (std::vector<std::string>{c.record, "Closed"}));
   EXPECT_TRUE(CAppDriver::WaitUntil([&] { return s.Status() == c.done; })) << s.Status();
   EXPECT_TRUE(
-      CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(s.Item(kConnect)) == "切"; }));
+      CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(s.Item(IDC_CONNECT)) == "切"; }));
   EXPECT_TRUE(s.WaitFace(c.id, c.rest)) << Hex(s.Face(c.id));
 
   // Disconnected: clicks do nothing, also on the power key.
-  s.Click(kKeyA);
+  s.Click(IDC_KEY_A);
   s.PostClick(c.id);
-  s.Click(kKeyA);
+  s.Click(IDC_KEY_A);
   EXPECT_EQ(s.App().FindMessageBox(), nullptr);
   EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     KeyPress, Power,
-    testing::Values(PowerCase{"PowerOff", kPowerOff, "接続先をシャットダウンしますか？", "Power 1",
-                              "接続先にシャットダウンを要求しました。", kPowerOffFace},
-                    PowerCase{"Restart", kRestart, "接続先を再起動しますか？", "Power 2",
+    testing::Values(PowerCase{"PowerOff", IDC_KEY_POWER_OFF, "接続先をシャットダウンしますか？",
+                              "Power 1", "接続先にシャットダウンを要求しました。", kPowerOffFace},
+                    PowerCase{"Restart", IDC_KEY_RESTART, "接続先を再起動しますか？", "Power 2",
                               "接続先に再起動を要求しました。", kRestartFace}),
     [](const testing::TestParamInfo<PowerCase>& info) { return std::string(info.param.name); });
 
@@ -524,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   Session s({}, 0);
   ASSERT_TRUE(s.Start());
-  HWND hConnect = s.Item(kConnect);
-  HWND hProfile = s.Item(kProfile);
+  HWND hConnect = s.Item(IDC_CONNECT);
+  HWND hProfile = s.Item(IDC_PROFILE);
   ::SetForegroundWindow(s.Main());
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hConnect; }));
 
@@ -543,18 +521,18 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   // Typed keys are not sent: a click posted after them, and so handled after them, is
   // the only request.
   HWND hFocus = s.App().FocusedWindow();
-  ASSERT_NE(hFocus, s.Item(kConnect));
+  ASSERT_NE(hFocus, s.Item(IDC_CONNECT));
   for (WPARAM vk : {WPARAM{'A'}, WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
     ::PostMessageA(hFocus, WM_KEYDOWN, vk, 0);
     ::PostMessageA(hFocus, WM_KEYUP, vk, 0xC0000001);
   }
-  s.PostClick(kKeyS);
+  s.PostClick(IDC_KEY_S);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
   ASSERT_TRUE(s.WaitIdle());
   EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 1);
   // While connected Tab does not move the focus.
   ::PostMessageA(hFocus, WM_KEYDOWN, VK_TAB, 0);
-  s.PostClick(kKeyS);
+  s.PostClick(IDC_KEY_S);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
   EXPECT_EQ(s.App().FocusedWindow(), hFocus);
   EXPECT_TRUE(::IsWindowVisible(s.Main()));

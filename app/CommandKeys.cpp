@@ -6,14 +6,12 @@
 #include <cstring>
 
 #include "app/TapdeckDlg.h"
+#include "controls/Colors.h"
 #include "remote/RequestRun.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
-#include "settings/SettingsKeys.h"
 
 namespace {
-
-const char kCaption[] = "遠隔キーボードクライアント";
-const COLORREF kPendingFace = RGB(255, 255, 0);
 
 // Power kinds, as the request's payload names them.
 const short kPowerShutDown = 1;
@@ -21,18 +19,8 @@ const short kPowerRestart = 2;
 
 }  // namespace
 
-void CTapdeckDlg::BeepIfPermitted() {
-  const char* pszSection = kKeyboardPropSection;
-  if (m_pCommonFile->GetInt(pszSection, kPermitBeepKey, &kPermitBeepDefault) == 0) return;
-  const int nDuration = m_pCommonFile->GetInt(pszSection, kBeepDurationKey, &kBeepDurationDefault);
-  const int nFrequency = m_pCommonFile->GetInt(pszSection, kBeepFreqKey, &kBeepFreqDefault);
-  // A negative duration would be taken as weeks, with the window's thread held in Beep.
-  if (nDuration <= 0) return;
-  ::Beep(static_cast<DWORD>(nFrequency), static_cast<DWORD>(nDuration));
-}
-
 void CTapdeckDlg::RequestKeyState(const char* pBeep) {
-  if (!m_pLinkwire->IsConnected() || m_hThread != nullptr) return;
+  if (!m_pLinkwire->IsConnected() || m_worker.IsBusy()) return;
   if (pBeep != nullptr && *pBeep != 0) BeepIfPermitted();
   SetKeyStateRequest();
   StartWorker();
@@ -47,13 +35,13 @@ void CTapdeckDlg::SetKeyStateRequest() {
 }
 
 void CTapdeckDlg::RequestPower(CKeyButton* pKey, const short* pKind) {
-  if (!m_pLinkwire->IsConnected() || m_hThread != nullptr) return;
+  if (!m_pLinkwire->IsConnected() || m_worker.IsBusy()) return;
   ShowStatus("", false);
   // Modifiers latched for a key press are dropped.
   ReleaseLatchedKeys(nullptr);
   pKey->m_bLatched = TRUE;
-  pKey->SetTextColor(RGB(0, 0, 0));
-  pKey->SetBackColor(kPendingFace);
+  pKey->SetTextColor(colors::kBlack);
+  pKey->SetBackColor(colors::kLatchedFace);
   pKey->Invalidate();
   BeepIfPermitted();
 
@@ -61,7 +49,7 @@ void CTapdeckDlg::RequestPower(CKeyButton* pKey, const short* pKind) {
                             : *pKind == kPowerRestart ? "接続先を再起動しますか？"
                                                       : nullptr;
   if (pszQuestion == nullptr ||
-      MessageBox(pszQuestion, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      MessageBox(pszQuestion, kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
     SetKeyInactive(pKey);
     return;
   }

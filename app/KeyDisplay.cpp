@@ -1,24 +1,15 @@
 // The display state of the on-screen keys: the idle keyboard, the two meanings of the
 // keypad, the release of a sent combination and the power keys at rest.
-#include <vector>
-
 #include "app/TapdeckDlg.h"
+#include "controls/Colors.h"
 #include "keyboard/KeyTable.h"
-#include "remote/RemoteKeyboard.h"
 #include "resources/resource.h"
 
 namespace {
 
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kIdleFace = RGB(255, 250, 250);
-const COLORREF kNumLockOnFace = RGB(255, 165, 0);
-const COLORREF kStatusFace = RGB(248, 248, 255);
-const COLORREF kPowerOffFace = RGB(240, 128, 128);
-const COLORREF kRestartFace = RGB(245, 222, 179);
-
 void ShowIdle(CKeyButton& key) {
-  key.SetTextColor(kBlack);
-  key.SetBackColor(kIdleFace);
+  key.SetTextColor(colors::kBlack);
+  key.SetBackColor(colors::kKeyFace);
   key.Invalidate();
 }
 
@@ -26,8 +17,8 @@ void ShowIdle(CKeyButton& key) {
 
 void CTapdeckDlg::ResetKeyDisplay() {
   m_stStatus.SetWindowText("");
-  m_stStatus.SetTextColor(kBlack);
-  m_stStatus.SetBackColor(kStatusFace);
+  m_stStatus.SetTextColor(colors::kBlack);
+  m_stStatus.SetBackColor(colors::kStatusFace);
   m_stStatus.Invalidate();
 
   for (int nId : keyboard::ResetKeyIds()) {
@@ -41,14 +32,14 @@ void CTapdeckDlg::ResetKeyDisplay() {
   SetKeyInactive(GetKey(IDC_KEY_RESTART));
   SetKeyInactive(GetKey(IDC_KEY_POWER_OFF));
   ApplyNumLockState('0');
-  m_arrPressedKeys.RemoveAll();
+  m_arrPressedKeys.Clear();
 }
 
 void CTapdeckDlg::ApplyNumLockState(char cState) {
   m_bNumLockOn = cState == '1';
   CKeyButton* pNumLock = GetKey(IDC_KEY_NUMLOCK);
-  pNumLock->SetTextColor(kBlack);
-  pNumLock->SetBackColor(m_bNumLockOn ? kNumLockOnFace : kIdleFace);
+  pNumLock->SetTextColor(colors::kBlack);
+  pNumLock->SetBackColor(m_bNumLockOn ? colors::kNumLockOnFace : colors::kKeyFace);
   pNumLock->Invalidate();
 
   for (const keyboard::NumpadKey& pad : keyboard::NumpadKeys()) {
@@ -63,11 +54,8 @@ void CTapdeckDlg::ApplyNumLockState(char cState) {
 }
 
 BOOL CTapdeckDlg::ReleaseLatchedKeys(char* pszKeyNames) {
-  BOOL bLockKeyLast = FALSE;
-  std::vector<int> codes;
-  for (std::ptrdiff_t i = 0; i < m_arrPressedKeys.GetSize(); ++i) {
-    CKeyButton* pKey = m_arrPressedKeys[i];
-    bLockKeyLast = pKey->m_bLockKey;
+  for (std::size_t i = 0; i < m_arrPressedKeys.Size(); ++i) {
+    CKeyButton* pKey = GetKey(m_arrPressedKeys.IdAt(i));
     pKey->m_bLatched = FALSE;
     ShowIdle(*pKey);
     // The partner shares the latched look but is not named.
@@ -75,23 +63,21 @@ BOOL CTapdeckDlg::ReleaseLatchedKeys(char* pszKeyNames) {
       pKey->m_pPartner->m_bLatched = FALSE;
       ShowIdle(*pKey->m_pPartner);
     }
-    codes.push_back(pKey->m_nVirtKey);
   }
-  if (pszKeyNames != nullptr && !codes.empty()) {
-    BuildKeyNamesText(codes.data(), codes.size(), pszKeyNames, kKeyNamesSize);
-  }
-  m_arrPressedKeys.RemoveAll();
+  if (pszKeyNames != nullptr) m_arrPressedKeys.FormatNames(pszKeyNames, kKeyNamesSize);
+  const BOOL bLockKeyLast = m_arrPressedKeys.LastIsLockKey();
+  m_arrPressedKeys.Clear();
   return bLockKeyLast;
 }
 
 void CTapdeckDlg::SetKeyInactive(CKeyButton* pKey) {
   pKey->SetMeaning(0, FALSE, TRUE, FALSE);
   if (pKey == GetKey(IDC_KEY_POWER_OFF)) {
-    pKey->SetTextColor(RGB(255, 255, 255));
-    pKey->SetBackColor(kPowerOffFace);
+    pKey->SetTextColor(colors::kWhite);
+    pKey->SetBackColor(colors::kPowerOffFace);
   } else {
-    pKey->SetTextColor(kBlack);
-    pKey->SetBackColor(kRestartFace);
+    pKey->SetTextColor(colors::kBlack);
+    pKey->SetBackColor(colors::kRestartFace);
   }
   pKey->Invalidate();
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "outside/VorLog.h"
-#include "tests/oplog/LogTestFolder.h"
+#include "tests/support/LogTestFolder.h"
 
 namespace {
 

@@ -55,8 +55,8 @@ TEST(SettingsFilesTest, LoadsTheFilesBesideTheProgram) {
             std::string(pComm->m_szProfileSection, sizeof pComm->m_szProfileSection));
   int nProfiles = 0;
   for (int n = 1; n <= kMaxProfiles; ++n) {
-    snprintf(pComm->m_szProfileSection, sizeof pComm->m_szProfileSection, kProfileSectionFormat,
-             kProfileSectionPrefix, n);
+    ASSERT_TRUE(
+        FormatProfileSection(n, pComm->m_szProfileSection, sizeof pComm->m_szProfileSection));
     if (!pComm->HasSection(pComm->m_szProfileSection)) break;
     nProfiles = n;
   }
@@ -75,6 +75,25 @@ TEST(SettingsFilesTest, LoadsTheFilesBesideTheProgram) {
 
   std::remove(strCommon.c_str());
   std::remove(strComm.c_str());
+}
+
+TEST(ProfileSection, TwoDigitsAtLeastAndNeverPastTheBuffer) {
+  struct Case {
+    int n;
+    size_t cap;
+    bool fits;
+    const char* expected;
+  };
+  const Case cases[] = {{1, 16, true, "CommProp01"},    {20, 16, true, "CommProp20"},
+                        {100, 16, true, "CommProp100"}, {7, 11, true, "CommProp07"},
+                        {7, 10, false, "CommProp0"},    {7, 1, false, ""}};
+  for (const Case& c : cases) {
+    char sz[16];
+    std::memset(sz, '#', sizeof(sz));
+    EXPECT_EQ(FormatProfileSection(c.n, sz, c.cap), c.fits) << c.n << " " << c.cap;
+    EXPECT_STREQ(sz, c.expected);
+    for (size_t i = c.cap; i < sizeof(sz); ++i) EXPECT_EQ(sz[i], '#') << c.cap;
+  }
 }
 
 }  // namespace

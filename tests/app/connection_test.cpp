@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/TapdeckDlg.h"
@@ -18,6 +19,7 @@
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/ScriptedTapdeckDlg.h"
 
 namespace {
@@ -60,37 +62,21 @@ bool Click(CTapdeckDlg& d, int nId, WORD nNotification) {
 
 bool ClickConnect(CTapdeckDlg& d) { return Click(d, IDC_CONNECT, BN_CLICKED); }
 
-bool WorkerIdle(CTapdeckDlg& d) {
-  return PumpUntil([&] { return d.m_hThread == nullptr; });
+bool WorkerIdle(CScriptedDlg& d) {
+  return PumpUntil([&] { return !d.RequestInProgress(); });
 }
 
-// Pixels of a control as it paints itself now.
-class CPixels {
- public:
-  explicit CPixels(HWND hWnd) : m_hWnd(hWnd) {
-    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    m_hdc = ::GetDC(hWnd);
-    ::GetClientRect(hWnd, &m_rect);
-  }
-  ~CPixels() { ::ReleaseDC(m_hWnd, m_hdc); }
+// A control as it paints itself now.
+Image Painted(HWND hWnd) {
+  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return CaptureWindow(hWnd);
+}
 
-  // Inside the frame, left of the caption and clear of the focus frame.
-  COLORREF Face() const { return ::GetPixel(m_hdc, 3, m_rect.bottom / 2); }
-  // Whether any pixel well inside the frame has this colour: the caption's.
-  bool InsideHas(COLORREF cr) const {
-    for (int y = 5; y < m_rect.bottom - 5; ++y) {
-      for (int x = 5; x < m_rect.right - 5; ++x) {
-        if (::GetPixel(m_hdc, x, y) == cr) return true;
-      }
-    }
-    return false;
-  }
+// Inside the frame, left of the caption and clear of the focus frame.
+COLORREF Face(const Image& image) { return image.At(3, image.height / 2); }
 
- private:
-  HWND m_hWnd;
-  HDC m_hdc;
-  RECT m_rect;
-};
+// Whether any pixel well inside the frame has this colour: the caption's.
+bool InsideHas(const Image& image, COLORREF cr) { return image.Contains(cr, 5); }
 
 // Presses a button of the next message box that the window's thread shows, from another
 // thread, and keeps its text and caption.
@@ -215,9 +201,9 @@ TEST_F(Connection, ConnectAsksForTheKeyStatesAndDisconnectResetsTheBar) {
   AddProfile(1, m_server->Port(), "Id-7", "LOCALHOST");
   Run([&](CScriptedDlg& d) {
     {
-      CPixels pixels(d.m_btnConnect);
-      EXPECT_EQ(pixels.Face(), kOffFace);
-      EXPECT_TRUE(pixels.InsideHas(kWhite)) << "white caption";
+      const Image pixels = Painted(d.m_btnConnect);
+      EXPECT_EQ(Face(pixels), kOffFace);
+      EXPECT_TRUE(InsideHas(pixels, kWhite)) << "white caption";
     }
     ASSERT_TRUE(ClickConnect(d));
     EXPECT_FALSE(d.m_btnConnect.IsWindowEnabled()) << "disabled while connecting";
@@ -235,9 +221,9 @@ TEST_F(Connection, ConnectAsksForTheKeyStatesAndDisconnectResetsTheBar) {
     EXPECT_TRUE(d.m_bServerIsLocal);
     EXPECT_STREQ(d.m_szPermitId, "Id-7");
     {
-      CPixels pixels(d.m_btnConnect);
-      EXPECT_EQ(pixels.Face(), kOnFace);
-      EXPECT_TRUE(pixels.InsideHas(kBlack)) << "black caption";
+      const Image pixels = Painted(d.m_btnConnect);
+      EXPECT_EQ(Face(pixels), kOnFace);
+      EXPECT_TRUE(InsideHas(pixels, kBlack)) << "black caption";
     }
     ExpectStatus(d, "", kBlack);
     EXPECT_TRUE(d.m_bCapsLockOn);
@@ -247,8 +233,7 @@ TEST_F(Connection, ConnectAsksForTheKeyStatesAndDisconnectResetsTheBar) {
     ExpectDisconnectedBar(d);
     EXPECT_FALSE(d.m_bServerIsLocal);
     EXPECT_EQ(d.m_nCommand, 9);
-    CPixels pixels(d.m_btnConnect);
-    EXPECT_EQ(pixels.Face(), kOffFace);
+    EXPECT_EQ(Face(Painted(d.m_btnConnect)), kOffFace);
   });
   ASSERT_TRUE(m_server->WaitForRecords(4));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
@@ -333,7 +318,7 @@ TEST_F(Connection, AddItemSelectedConnectsNowhere) {
   Run([&](CScriptedDlg& d) {
     ASSERT_EQ(d.m_cbProfile.GetCount(), 1);
     ASSERT_TRUE(ClickConnect(d));
-    EXPECT_EQ(d.m_hThread, nullptr);
+    EXPECT_FALSE(d.RequestInProgress());
     ExpectStatus(d, kConnectFailed, kRed);
     ExpectDisconnectedBar(d);
     EXPECT_EQ(::GetFocus(), d.m_btnConnect.m_hWnd);
@@ -349,7 +334,7 @@ TEST_F(Connection, ReceiveDeadlineEndsAWaitForASilentServer) {
     // The deadline is armed on the window while the worker waits; it is taken off here
     // and fired at once rather than after its ten minutes.
     ASSERT_TRUE(PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
-    EXPECT_NE(d.m_hThread, nullptr) << "still waiting";
+    EXPECT_TRUE(d.RequestInProgress()) << "still waiting";
     d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
     ASSERT_TRUE(WorkerIdle(d));
     // The disconnect reset the pending command, so the wait is reported as a lost
@@ -367,13 +352,10 @@ TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
     d.ApplyNumLockState('1');
-    // What a press of CapsLock leaves pending.
+    // A click on CapsLock sends its press.
     CKeyButton* pCapsLock = d.GetKey(IDC_KEY_CAPSLOCK);
-    pCapsLock->m_bLatched = TRUE;
-    d.m_arrPressedKeys.Add(pCapsLock);
-    d.m_nCommand = 4;
-    std::snprintf(d.m_szRequest, sizeof(d.m_szRequest), "14,0,0");
-    ASSERT_TRUE(d.StartWorker());
+    Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
+    ASSERT_TRUE(d.RequestInProgress());
     EXPECT_FALSE(d.StartWorker()) << "one request at a time";
     ASSERT_TRUE(PumpUntil([&] { return m_server->Records().size() >= 5; }));
     ASSERT_TRUE(WorkerIdle(d));
@@ -395,7 +377,7 @@ TEST_F(Connection, KeyStateKeyAsksOnlyWhileConnected) {
     EXPECT_EQ(pKey->m_crBack, RGB(230, 230, 250));
     EXPECT_FALSE(pKey->m_bEnabled);
     Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
-    EXPECT_EQ(d.m_hThread, nullptr) << "nothing to ask while disconnected";
+    EXPECT_FALSE(d.RequestInProgress()) << "nothing to ask while disconnected";
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
     Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
@@ -422,7 +404,7 @@ TEST_F(Connection, PowerKeysAskFirstAndAnAcceptedRequestDisconnects) {
       EXPECT_EQ(answer.m_strCaption, "遠隔キーボードクライアント");
       EXPECT_TRUE(answer.m_bHasNo);
     }
-    EXPECT_EQ(d.m_hThread, nullptr) << "No sends nothing";
+    EXPECT_FALSE(d.RequestInProgress()) << "No sends nothing";
     EXPECT_FALSE(pRestart->m_bLatched);
     EXPECT_EQ(pRestart->m_crBack, RGB(245, 222, 179));
     EXPECT_EQ(pRestart->m_crText, kBlack);
@@ -451,9 +433,16 @@ TEST_F(Connection, OutcomeStillQueuedWhenTheWindowGoesIsDropped) {
   AddProfile(1, m_server->Port());
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
-    // The worker ends and its outcome waits in the queue, which nobody reads any more.
-    ASSERT_EQ(::WaitForSingleObject(d.m_hThread, kWaitMs), WAIT_OBJECT_0);
-    EXPECT_NE(d.m_hThread, nullptr);
+    // The worker's run ends and its outcome waits in the queue, which nobody reads any
+    // more.
+    const DWORD nStart = ::GetTickCount();
+    MSG msg;
+    while (!::PeekMessageA(&msg, d, CWindowMailbox::kMsgRequestDone,
+                           CWindowMailbox::kMsgRequestDone, PM_NOREMOVE)) {
+      ASSERT_LT(::GetTickCount() - nStart, kWaitMs);
+      ::Sleep(10);
+    }
+    EXPECT_TRUE(d.RequestInProgress());
     EXPECT_EQ(Text(d.m_btnConnect), "切") << "not handled yet";
   });
   ASSERT_TRUE(m_server->WaitForRecords(4));
@@ -473,6 +462,66 @@ TEST_F(Connection, TwentyProfilesLeaveNoRoomForAnother) {
     EXPECT_EQ(answer.m_strCaption, "遠隔キーボードクライアント");
     EXPECT_FALSE(answer.m_bHasNo);
   });
+}
+
+// The key beep: sounded by every accepted click while beeps are permitted, with the
+// duration and frequency in the settings at that moment.
+TEST_F(Connection, AcceptedClicksBeepWithTheSettingsOfTheMoment) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  SetCommon(kKeyboardPropSection, kPermitBeepKey, "1");
+  SetCommon(kKeyboardPropSection, kBeepDurationKey, "30");
+  SetCommon(kKeyboardPropSection, kBeepFreqKey, "700");
+  typedef std::vector<std::pair<int, int>> Beeps;
+  Run([&](CScriptedDlg& d) {
+    // Before connecting no click is accepted, and none beeps.
+    for (int nId : {IDC_KEY_A, IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_STATE_REFRESH}) {
+      Click(d, nId, STN_CLICKED);
+    }
+    EXPECT_EQ(d.m_beeps, Beeps{});
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps, Beeps{}) << "connecting does not beep";
+
+    // Shift clicked twice: latched, then released; each beeps.
+    Click(d, IDC_KEY_LSHIFT, STN_CLICKED);
+    Click(d, IDC_KEY_RSHIFT, STN_CLICKED);
+    EXPECT_EQ(d.m_beeps, (Beeps{{700, 30}, {700, 30}}));
+
+    // The settings are read at each click: a change shows at the next one, and with
+    // beeps not permitted nothing sounds.
+    d.m_beeps.clear();
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "45");
+    SetCommon(kKeyboardPropSection, kBeepFreqKey, "1200");
+    Click(d, IDC_KEY_ALT, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kPermitBeepKey, "0");
+    Click(d, IDC_KEY_ALT, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kPermitBeepKey, "1");
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "0");
+    Click(d, IDC_KEY_LCTRL, STN_CLICKED);
+    EXPECT_EQ(d.m_beeps, (Beeps{{1200, 45}})) << "no beep of no length either";
+    Click(d, IDC_KEY_LCTRL, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "30");
+
+    // The key-state key beeps; so does a lock key's press, but not the key-state query
+    // that follows it.
+    d.m_beeps.clear();
+    Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 1u);
+    Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
+    ASSERT_TRUE(PumpUntil([&] { return m_server->Records().size() >= 6; }));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 2u);
+    // A click while a request is in progress is not accepted and does not beep.
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 3u);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(8));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyState 9014",
+                                        "KeyPress 14", "KeyState 9014", "KeyPress 41", "Closed"}));
 }
 
 std::string ReadWholeFile(const std::string& strPath) {

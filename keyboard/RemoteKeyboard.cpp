@@ -1,4 +1,4 @@
-#include "remote/RemoteKeyboard.h"
+#include "keyboard/RemoteKeyboard.h"
 
 #include <cstdio>
 

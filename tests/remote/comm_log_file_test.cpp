@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/oplog/LogTestFolder.h"
+#include "tests/support/LogTestFolder.h"
 
 namespace {
 
