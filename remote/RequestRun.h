@@ -63,6 +63,10 @@ class CRequestSink {
 void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,
                 RequestOutcome* pOutcome);
 
+// The payload of the key-state request: the codes of the NumLock and CapsLock keys ("9014").
+// pszPayload holds kRequestPayloadSize bytes.
+void BuildKeyStatePayload(char* pszPayload);
+
 // The "Disconnected:" record of a disconnect of link, when "WriteLog" of common is set. A
 // run that is still going keeps its own log object; the next run opens a fresh one.
 void LogDisconnect(CIniFile& common, CLinkwire& link);
