@@ -90,14 +90,9 @@ constexpr std::array<KeyDef, kKeyCount> kKeys = {{
     {IDC_KEY_COMMA, 0xBC, KeyKind::kOrdinary, 0, {258, 104, 28, 21}, {',', '<'}},   // VK_OEM_COMMA
     {IDC_KEY_PERIOD, 0xBE, KeyKind::kOrdinary, 0, {286, 104, 28, 21}, {'.', '>'}},  // VK_OEM_PERIOD
     {IDC_KEY_SLASH, 0xBF, KeyKind::kOrdinary, 0, {314, 104, 28, 21}, {'/', '?'}},   // VK_OEM_2
-    {IDC_KEY_BACKSLASH,
-     0xE2,
-     KeyKind::kOrdinary,
-     0,
-     {342, 104, 28, 21},
-     {'\\', '_'}},                                                          // VK_OEM_102
-    {IDC_KEY_RSHIFT, 0x10, KeyKind::kModifier, 0, {370, 104, 28, 21}, {}},  // VK_SHIFT
-    {IDC_KEY_UP, 0x26, KeyKind::kOrdinary, 0, {398, 104, 28, 21}, {}},      // VK_UP
+    {IDC_KEY_BACKSLASH, 0xE2, KeyKind::kOrdinary, 0, {342, 104, 28, 21}, {'\\', '_'}},  // OEM_102
+    {IDC_KEY_RSHIFT, 0x10, KeyKind::kModifier, 0, {370, 104, 28, 21}, {}},              // VK_SHIFT
+    {IDC_KEY_UP, 0x26, KeyKind::kOrdinary, 0, {398, 104, 28, 21}, {}},                  // VK_UP
     {IDC_KEY_NUM_1, 0x23, KeyKind::kNumpad, 0, {458, 104, 28, 21}, {}},  // VK_END with NumLock off
     {IDC_KEY_NUM_2, 0x28, KeyKind::kNumpad, 0, {486, 104, 28, 21}, {}},  // VK_DOWN with NumLock off
     {IDC_KEY_NUM_3, 0x22, KeyKind::kNumpad, 0, {514, 104, 28, 21}, {}},  // VK_NEXT with NumLock off
@@ -112,13 +107,11 @@ constexpr std::array<KeyDef, kKeyCount> kKeys = {{
     {IDC_KEY_LEFT, 0x25, KeyKind::kOrdinary, 0, {370, 126, 28, 21}, {}},          // VK_LEFT
     {IDC_KEY_DOWN, 0x28, KeyKind::kOrdinary, 0, {398, 126, 28, 21}, {}},          // VK_DOWN
     {IDC_KEY_RIGHT, 0x27, KeyKind::kOrdinary, 0, {426, 126, 28, 21}, {}},         // VK_RIGHT
-    {IDC_KEY_NUM_0, 0x2D, KeyKind::kNumpad, 0, {458, 126, 28, 21}, {}},  // VK_INSERT with NumLock
-                                                                         // off
-    {IDC_KEY_NUM_DECIMAL, 0x2E, KeyKind::kNumpad, 0, {486, 126, 28, 21}, {}},  // VK_DELETE with
-                                                                               // NumLock off
-    {IDC_KEY_RESTART, 0x00, KeyKind::kCommand, 0, {514, 126, 28, 21}, {}},    // none
-    {IDC_KEY_POWER_OFF, 0x00, KeyKind::kCommand, 0, {542, 126, 28, 21}, {}},  // none
-    {IDC_KEY_NUM_ENTER, 0x0D, KeyKind::kOrdinary, 0, {542, 82, 28, 43}, {}},  // VK_RETURN
+    {IDC_KEY_NUM_0, 0x2D, KeyKind::kNumpad, 0, {458, 126, 28, 21}, {}},  // VK_INSERT, NumLock off
+    {IDC_KEY_NUM_DECIMAL, 0x2E, KeyKind::kNumpad, 0, {486, 126, 28, 21}, {}},  // VK_DELETE
+    {IDC_KEY_RESTART, 0x00, KeyKind::kCommand, 0, {514, 126, 28, 21}, {}},     // none
+    {IDC_KEY_POWER_OFF, 0x00, KeyKind::kCommand, 0, {542, 126, 28, 21}, {}},   // none
+    {IDC_KEY_NUM_ENTER, 0x0D, KeyKind::kOrdinary, 0, {542, 82, 28, 43}, {}},   // VK_RETURN
 }};
 
 constexpr std::array<int, kResetKeyCount> kResetKeyIds = {

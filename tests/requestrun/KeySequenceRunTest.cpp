@@ -230,7 +230,9 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
     EXPECT_EQ(outcome.nDone, 2u);
     EXPECT_EQ(outcome.nTotal, 6u);
     EXPECT_EQ(outcome.nResult, c.result);
-    if (c.end != KeySequenceEnd::kCancelled) EXPECT_EQ(outcome.nCommand, kCommandKeyPress);
+    if (c.end != KeySequenceEnd::kCancelled) {
+      EXPECT_EQ(outcome.nCommand, kCommandKeyPress);
+    }
     EXPECT_EQ(m_sink.m_progress, (Lines{"0/6", "1/6", "2/6"}));
     // Whether the server read a request sent just before the close is up to it.
     m_server->WaitForRecords(2 + c.pressed.size());
