@@ -69,6 +69,20 @@ bool IsHelp(const std::string& strArgument) {
   return strArgument == "--help" || strArgument == "-h";
 }
 
+// The arguments of power: one kind, off or restart, and --yes in any place.
+bool ParsePower(const std::vector<std::string>& arrArguments, int* pKind, bool* pConfirmed) {
+  for (const std::string& strArgument : arrArguments) {
+    if (strArgument == "--yes") {
+      *pConfirmed = true;
+    } else if (*pKind == 0 && (strArgument == "off" || strArgument == "restart")) {
+      *pKind = strArgument == "off" ? kPowerShutDown : kPowerRestart;
+    } else {
+      return false;
+    }
+  }
+  return *pKind != 0;
+}
+
 // The path of a settings file in pszFolder, or beside the program when it is null.
 bool SettingsPath(const char* pszFolder, const char* pszName, std::string* pPath) {
   if (pszFolder == nullptr) {
@@ -156,7 +170,7 @@ class CTapline {
   int Type(const std::string& strText);
   int Keys(const std::vector<std::string>& arrCombos);
   int State();
-  int Power(const std::vector<std::string>& arrArguments);
+  int Power(int nKind, bool bConfirmed);
   int RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const char* pszUnit);
   RequestOutcome RunOne(short nCommand, const char* pszRequest);
   int RequestFailure(const RequestOutcome& outcome, const char* pszRequest);
@@ -198,11 +212,10 @@ int CTapline::Run(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
     const std::string strOption = argv[i];
     if (IsHelp(strOption)) return PrintHelp();
-    if (i + 1 == argc || (strOption != "--settings" && strOption != "--profile")) {
-      return UsageError(i + 1 == argc && (strOption == "--settings" || strOption == "--profile")
-                            ? strOption + " needs a value"
-                            : "unknown option " + strOption);
+    if (strOption != "--settings" && strOption != "--profile") {
+      return UsageError("unknown option " + strOption);
     }
+    if (i + 1 == argc) return UsageError(strOption + " needs a value");
     const char* pszValue = argv[++i];
     if (strOption == "--settings") {
       pszFolder = pszValue;
@@ -218,6 +231,8 @@ int CTapline::Run(int argc, char** argv) {
   if (i == argc) return UsageError("no command");
   const std::string strCommand = argv[i];
   const std::vector<std::string> arrArguments(argv + i + 1, argv + argc);
+  int nPowerKind = 0;
+  bool bConfirmed = false;
   // Only the text of "type" is taken as it stands.
   if (strCommand != "type") {
     for (const std::string& strArgument : arrArguments) {
@@ -230,7 +245,11 @@ int CTapline::Run(int argc, char** argv) {
     if (arrArguments.empty()) return UsageError("keys takes at least one combination");
   } else if (strCommand == "state") {
     if (!arrArguments.empty()) return UsageError("state takes no arguments");
-  } else if (strCommand != "power") {
+  } else if (strCommand == "power") {
+    if (!ParsePower(arrArguments, &nPowerKind, &bConfirmed)) {
+      return UsageError("power takes off or restart, and --yes");
+    }
+  } else {
     return UsageError("unknown command " + strCommand);
   }
 
@@ -239,7 +258,7 @@ int CTapline::Run(int argc, char** argv) {
   if (strCommand == "type") return Type(arrArguments[0]);
   if (strCommand == "keys") return Keys(arrArguments);
   if (strCommand == "state") return State();
-  return Power(arrArguments);
+  return Power(nPowerKind, bConfirmed);
 }
 
 int CTapline::LoadSettings(const char* pszFolder, int nProfile) {
@@ -396,19 +415,7 @@ int CTapline::State() {
   return kExitDone;
 }
 
-int CTapline::Power(const std::vector<std::string>& arrArguments) {
-  int nKind = 0;
-  bool bConfirmed = false;
-  for (const std::string& strArgument : arrArguments) {
-    if (strArgument == "--yes") {
-      bConfirmed = true;
-    } else if (nKind == 0 && (strArgument == "off" || strArgument == "restart")) {
-      nKind = strArgument == "off" ? kPowerShutDown : kPowerRestart;
-    } else {
-      return UsageError("power takes off or restart, and --yes");
-    }
-  }
-  if (nKind == 0) return UsageError("power takes off or restart, and --yes");
+int CTapline::Power(int nKind, bool bConfirmed) {
   const bool bShutDown = nKind == kPowerShutDown;
   if (!bConfirmed) {
     if (!m_console.inIsTerminal) {
