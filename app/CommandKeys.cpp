@@ -11,14 +11,6 @@
 #include "resources/AppCaption.h"
 #include "resources/resource.h"
 
-namespace {
-
-// Power kinds, as the request's payload names them.
-const short kPowerShutDown = 1;
-const short kPowerRestart = 2;
-
-}  // namespace
-
 void CTapdeckDlg::RequestKeyState(const char* pBeep) {
   if (!m_pLinkwire->IsConnected() || m_worker.IsBusy()) return;
   if (pBeep != nullptr && *pBeep != 0) BeepIfPermitted();
@@ -29,9 +21,7 @@ void CTapdeckDlg::RequestKeyState(const char* pBeep) {
 void CTapdeckDlg::SetKeyStateRequest() {
   m_nCommand = kCommandKeyState;
   std::memset(m_szRequest, 0, sizeof(m_szRequest));
-  std::snprintf(m_szRequest, sizeof(m_szRequest), "%02X%02X",
-                static_cast<unsigned>(keyboard::FindKey(IDC_KEY_NUMLOCK)->code),
-                static_cast<unsigned>(keyboard::FindKey(IDC_KEY_CAPSLOCK)->code));
+  BuildKeyStatePayload(m_szRequest);
 }
 
 void CTapdeckDlg::RequestPower(CKeyButton* pKey, const short* pKind) {

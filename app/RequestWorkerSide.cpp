@@ -7,6 +7,7 @@
 #include "app/TapdeckDlg.h"
 #include "controls/Colors.h"
 #include "controls/ControlLook.h"
+#include "remote/ProfileConnection.h"
 #include "remote/RequestRun.h"
 #include "remote/WireProtocol.h"
 #include "resources/resource.h"
@@ -24,30 +25,14 @@ BOOL CTapdeckDlg::ConnectSelectedProfile() {
   const int nProfile = m_cbProfile.GetCurSel();
   if (nProfile <= 0 || m_worker.IsBusy()) return FALSE;
   try {
-    char* pszSection = m_pCommFile->m_szProfileSection;
-    FormatProfileSection(nProfile, pszSection, sizeof(m_pCommFile->m_szProfileSection));
-    const int nIpVersion = m_pCommFile->GetInt(pszSection, kIpVersionKey, &kIpVersionDefault);
-    m_pLinkwire->SetIpVersion(nIpVersion);
-    char szHost[kIniMaxValue + 1];
-    m_pCommFile->CopyString(pszSection, kHostNameKey, kHostNameDefault, szHost, sizeof(szHost));
-    m_pLinkwire->SetHostName(szHost);
-    const unsigned short nPort = static_cast<unsigned short>(
-        m_pCommFile->GetInt(pszSection, kPortNumberKey, &kPortNumberDefault));
-    m_pLinkwire->SetPortNumber(nPort);
-    const int nConnWait = m_pCommFile->GetInt(pszSection, kConnWaitTimeKey, &kConnWaitTimeDefault);
-    m_pLinkwire->SetConnWaitTime(nConnWait);
-    const int nCommWait = m_pCommFile->GetInt(pszSection, kCommWaitTimeKey, &kCommWaitTimeDefault);
-    m_pLinkwire->SetCommWaitTime(nCommWait);
+    std::memset(m_szPermitId, 0, sizeof(m_szPermitId));
+    if (!ApplyProfile(*m_pCommFile, nProfile, *m_pLinkwire, m_szPermitId)) return FALSE;
 
     // Without an address of its own every server counts as this computer.
     const char* pszHost = m_pLinkwire->GetHostName();
     m_bServerIsLocal = m_dwLocalAddress == 0 ||
                        m_pLinkwire->ResolveAddress(pszHost) == m_dwLocalAddress ||
                        ::lstrcmpiA(pszHost, "localhost") == 0;
-
-    std::memset(m_szPermitId, 0, sizeof(m_szPermitId));
-    m_pCommFile->CopyString(pszSection, kPermitIdKey, kPermitIdDefault, m_szPermitId,
-                            sizeof(m_szPermitId));
 
     SetKeyStateRequest();
     return StartWorker();

@@ -19,7 +19,7 @@ typedef std::chrono::steady_clock Clock;
 const char kUsage[] =
     "usage: keyserver [--host ADDR] [--port N] [--port-file FILE] [--log FILE]\n"
     "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--refuse-keys]\n"
-    "  [--max-seconds N] [--allow-nonlocal]\n"
+    "  [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
     "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
     "  [--split] [--bad-length] [--close-mid-reply]\n";
 
@@ -128,8 +128,12 @@ std::string EscapeRequest(const std::string& strRequest) {
 class CSession {
  public:
   CSession(const KeyServerOptions& options, CRecordFile& record, CRecordFile& requests,
-           SOCKET hSocket)
-      : m_options(options), m_record(record), m_requests(requests), m_hSocket(hSocket) {}
+           int& nKeyPresses, SOCKET hSocket)
+      : m_options(options),
+        m_record(record),
+        m_requests(requests),
+        m_nKeyPresses(nKeyPresses),
+        m_hSocket(hSocket) {}
 
   // Serves requests until the client closes, a reply ends the connection, or the time
   // limit passes.
@@ -199,7 +203,11 @@ class CSession {
       std::string strCodes;
       if (DecodeKeyCodes(strPayload.substr(0, strPayload.find(',')), &strCodes)) {
         m_record.Write("KeyPress " + strCodes);
-        nResult = m_options.m_bRefuseKeys ? 1 : 0;
+        ++m_nKeyPresses;
+        const bool bRefused =
+            m_options.m_bRefuseKeys ||
+            (m_options.m_nRefuseKeysFrom > 0 && m_nKeyPresses >= m_options.m_nRefuseKeysFrom);
+        nResult = bRefused ? 1 : 0;
       } else {
         m_record.Write("KeyPress bad " + strPayload);
       }
@@ -243,6 +251,7 @@ class CSession {
   const KeyServerOptions& m_options;
   CRecordFile& m_record;
   CRecordFile& m_requests;
+  int& m_nKeyPresses;  // of the server's run, over all its connections
   SOCKET m_hSocket;
 };
 
@@ -328,6 +337,8 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
       bOk = ParseInt(pszValue, 0, 1, &nValue);
       (strOption == "--numlock" ? pOptions->m_chNumLock : pOptions->m_chCapsLock) =
           static_cast<char>('0' + nValue);
+    } else if (strOption == "--refuse-keys-from" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 1, 1000000000, &pOptions->m_nRefuseKeysFrom);
     } else if (strOption == "--max-seconds" && pszValue != nullptr) {
       bOk = ParseInt(pszValue, 1, 86400, &pOptions->m_nMaxSeconds);
     } else if (strOption == "--misbehave-on" && pszValue != nullptr) {
@@ -377,6 +388,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     return 1;
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.m_nMaxSeconds);
+  int nKeyPresses = 0;
   while (Clock::now() < deadline) {
     if (!WaitReadable(hListen)) continue;
     const SOCKET hClient = accept(hListen, nullptr, nullptr);
@@ -390,7 +402,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     const int nOn = 1;
     setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&nOn), sizeof(nOn));
     record.Write("Connected");
-    CSession(options, record, requests, hClient).Serve(deadline);
+    CSession(options, record, requests, nKeyPresses, hClient).Serve(deadline);
     record.Write("Closed");
     SocketClose(hClient);
   }

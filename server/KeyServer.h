@@ -15,6 +15,7 @@ struct KeyServerOptions {
   char m_chNumLock = '0';
   char m_chCapsLock = '0';
   bool m_bRefuseKeys = false;
+  int m_nRefuseKeysFrom = 0;  // refuse the Nth key press of the server's run and all after it
   int m_nMaxSeconds = 300;
   // Misbehaviour, for the client's tests; applies to every command, or to one only.
   int m_nMisbehaveOn = -1;

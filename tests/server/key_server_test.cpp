@@ -116,6 +116,23 @@ TEST_F(KeyServer, AcceptsTheEmptyIdentifierByDefaultAndCanRefuseKeys) {
   EXPECT_EQ((Lines{"Connected", "Auth ok", "KeyPress 41", "KeyState 9014"}), m_server->Records());
 }
 
+TEST_F(KeyServer, RefusesKeysFromTheNthKeyPressOfItsRunOn) {
+  Start({"--refuse-keys-from", "3"});
+  EXPECT_EQ(0, Exchange(0, "").nResult);
+  EXPECT_EQ(0, Exchange(4, "41,0,0").nResult);
+  // A new connection goes on counting.
+  m_link->Disconnect();
+  ASSERT_EQ(1, m_link->Connect());
+  EXPECT_EQ(0, Exchange(0, "").nResult);
+  EXPECT_EQ(0, Exchange(4, "42,0,0").nResult);
+  EXPECT_EQ(0, Exchange(3, "9014").nResult) << "only key presses are refused";
+  EXPECT_EQ(1, Exchange(4, "43,0,0").nResult);
+  EXPECT_EQ(1, Exchange(4, "44,0,0").nResult);
+  EXPECT_EQ((Lines{"Connected", "Auth ok", "KeyPress 41", "Closed", "Connected", "Auth ok",
+                   "KeyPress 42", "KeyState 9014", "KeyPress 43", "KeyPress 44"}),
+            m_server->Records());
+}
+
 TEST_F(KeyServer, MisbehavesOnRequest) {
   const struct {
     const char* pszOption;
@@ -166,8 +183,9 @@ TEST_F(KeyServer, EndsAConnectionWithAMalformedRequestAndStopsByItself) {
 }
 
 TEST(KeyServerOptions, RefusesAnAddressOtherThanLoopbackAndBadOptions) {
-  for (const Lines& options : {Lines{"--host", "0.0.0.0"}, Lines{"--host", "localhost"},
-                               Lines{"--numlock", "2"}, Lines{"--no-such-option"}}) {
+  for (const Lines& options :
+       {Lines{"--host", "0.0.0.0"}, Lines{"--host", "localhost"}, Lines{"--numlock", "2"},
+        Lines{"--refuse-keys-from", "0"}, Lines{"--no-such-option"}}) {
     CKeyServerProcess server(options);
     EXPECT_EQ(0, server.Port()) << options[0] << " " << options.back();
   }
