@@ -23,8 +23,15 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lPa
   return pDlg->OnInitDialog();
 }
 
+HWND CDialog::OwnerWindow() const {
+  if (m_pParentWnd != nullptr) return m_pParentWnd->m_hWnd;
+  CWinApp* pApp = AfxGetApp();
+  CWnd* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+  return pMain != nullptr && pMain != this ? pMain->m_hWnd : nullptr;
+}
+
 INT_PTR CDialog::DoModal() {
-  HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
+  HWND hOwner = OwnerWindow();
   m_bEndModal = false;
   m_nModalResult = -1;
   HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
