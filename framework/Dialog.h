@@ -45,6 +45,9 @@ class CDialog : public CWnd {
  private:
   static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
   HWND OwnerWindow() const;
+  // A dialog that is hidden until it runs appears centred over its owner, or on the
+  // screen when it has none.
+  static void CenterOver(HWND hWnd, HWND hOwner);
 
   bool m_bEndModal = false;
   int m_nModalResult = -1;

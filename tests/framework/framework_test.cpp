@@ -233,6 +233,40 @@ TEST(Dialog, MainWindowOwnsADialogWithoutParentAndIsDisabledMeanwhile) {
   EXPECT_TRUE(bEnabledAfter);
 }
 
+POINT CentreOf(HWND hWnd) {
+  RECT rc;
+  ::GetWindowRect(hWnd, &rc);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// Like the class library, a dialog hidden until it runs is shown centred: over its owner,
+// or on the screen.
+TEST(Dialog, HiddenDialogIsCentredOverItsOwner) {
+  CWinApp app;
+  CTestDlg main;
+  app.m_pMainWnd = &main;
+  POINT mainCentre = {};
+  POINT innerCentre = {};
+  main.m_script = [&](CTestDlg& m) {
+    mainCentre = CentreOf(m);
+    CTestDlg inner;
+    inner.m_script = [&](CTestDlg& i) {
+      innerCentre = CentreOf(i);
+      i.Finish();
+    };
+    inner.DoModal();
+    m.Finish();
+  };
+  ASSERT_EQ(main.DoModal(), kFinished);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoA(::MonitorFromPoint(mainCentre, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  EXPECT_NEAR(mainCentre.x, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
+  EXPECT_NEAR(mainCentre.y, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
+  EXPECT_NEAR(innerCentre.x, mainCentre.x, 1);
+  EXPECT_NEAR(innerCentre.y, mainCentre.y, 1);
+}
+
 struct EscapeCase {
   bool consume;
   INT_PTR expected;
