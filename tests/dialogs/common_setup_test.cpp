@@ -348,15 +348,28 @@ struct BrowseCase {
   bool confirm;
 };
 
+// The process's current folder for the life of the object.
+class CCurrentFolder {
+ public:
+  explicit CCurrentFolder(const std::string& strFolder) {
+    ::GetCurrentDirectoryA(MAX_PATH, m_szPrevious);
+    ::SetCurrentDirectoryA(strFolder.c_str());
+  }
+  ~CCurrentFolder() { ::SetCurrentDirectoryA(m_szPrevious); }
+  CCurrentFolder(const CCurrentFolder&) = delete;
+  CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+
+ private:
+  char m_szPrevious[MAX_PATH] = {};
+};
+
 class CommonSetupBrowses : public CommonSetup, public testing::WithParamInterface<BrowseCase> {};
 
 TEST_P(CommonSetupBrowses, StartsOnTheBoxsFolderAndPutsTheChoiceInTheBox) {
   const BrowseCase& c = GetParam();
   Load(kFullFile, "");
   const std::string strFolder = MakeFolder("chosen");
-  char szPrevious[MAX_PATH] = {};
-  ::GetCurrentDirectoryA(MAX_PATH, szPrevious);
-  ::SetCurrentDirectoryA(m_strScratch.c_str());
+  CCurrentFolder current(m_strScratch);
   const std::string strInBox = c.relative ? std::string(".\\chosen\\") : strFolder;
   // Wine's browser selects a folder made moments before only once the shell has parsed
   // its path in the process; the folders a user picks are older than that.
@@ -390,7 +403,6 @@ TEST_P(CommonSetupBrowses, StartsOnTheBoxsFolderAndPutsTheChoiceInTheBox) {
   }
   CAppDriver::PressButton(run.Window(), IDCANCEL);
   EXPECT_EQ(run.Result(), IDCANCEL);
-  ::SetCurrentDirectoryA(szPrevious);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CommonSetupBrowses,
