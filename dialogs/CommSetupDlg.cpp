@@ -24,8 +24,8 @@ CCommSetupDlg::CCommSetupDlg()
       m_nProfileNo(0) {}
 
 const char* CCommSetupDlg::ProfileSection() {
-  std::snprintf(m_pCommFile->m_szProfileSection, sizeof m_pCommFile->m_szProfileSection,
-                kProfileSectionFormat, kProfileSectionPrefix, m_nProfileNo);
+  FormatProfileSection(m_nProfileNo, m_pCommFile->m_szProfileSection,
+                       sizeof m_pCommFile->m_szProfileSection);
   return m_pCommFile->m_szProfileSection;
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "keyboard/RemoteKeyboard.h"
 #include "remote/CommLogFile.h"
-#include "remote/RemoteKeyboard.h"
 #include "settings/SettingsKeys.h"
 
 namespace {

@@ -8,8 +8,9 @@ struct KeyServerOptions {
   std::string m_strHost = "127.0.0.1";
   unsigned short m_nPort = 50020;
   bool m_bAllowNonLocal = false;
-  std::string m_strPortFile;  // receives the port actually bound (for --port 0)
-  std::string m_strLogFile;   // one record line per request
+  std::string m_strPortFile;     // receives the port actually bound (for --port 0)
+  std::string m_strLogFile;      // one record line per request
+  std::string m_strRequestFile;  // every complete request as it arrived, one line each
   std::string m_strPermitId;
   char m_chNumLock = '0';
   char m_chCapsLock = '0';

@@ -11,6 +11,7 @@
 #include "framework/WinApp.h"
 #include "tests/framework/framework_test_ids.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -147,9 +148,7 @@ TEST(Dialog, OwnerDrawIsReflectedToTheButton) {
   dlg.m_script = [&](CTestDlg& d) {
     d.m_btnDraw.Invalidate();
     d.m_btnDraw.UpdateWindow();
-    HDC hdc = ::GetDC(d.m_btnDraw);
-    pixel = ::GetPixel(hdc, 5, 5);
-    ::ReleaseDC(d.m_btnDraw, hdc);
+    pixel = CaptureWindow(d.m_btnDraw).At(5, 5);
     d.Finish();
   };
   ASSERT_EQ(dlg.DoModal(), kFinished);
