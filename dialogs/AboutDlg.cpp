@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "controls/Colors.h"
 #include "controls/ControlLook.h"
 #include "resources/resource.h"
 
@@ -32,7 +33,7 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_brBackground.CreateSolidBrush(kBackColor);
+  m_brBackground.CreateSolidBrush(colors::kAboutFace);
 
   const struct {
     CCustomStatic& text;
@@ -40,18 +41,18 @@ BOOL CAboutDlg::OnInitDialog() {
     BOOL underline;
     COLORREF color;
   } texts[] = {
-      {m_stTitle, 11, FALSE, RGB(0, 0, 0)},
-      {m_stCopyright, 10, FALSE, RGB(0, 0, 0)},
-      {m_stWebAddress, 10, TRUE, kLinkColor},
+      {m_stTitle, 11, FALSE, colors::kBlack},
+      {m_stCopyright, 10, FALSE, colors::kBlack},
+      {m_stWebAddress, 10, TRUE, colors::kLinkText},
   };
   for (const auto& t : texts) {
     t.text.SetFontSpec(t.points, FW_BOLD, t.underline, kFace);
     t.text.SetTextColor(t.color);
-    t.text.SetBackColor(kBackColor);
+    t.text.SetBackColor(colors::kAboutFace);
     t.text.Invalidate();
   }
   m_btnClose.SetFontSpec(9, FW_NORMAL, FALSE, kFace);
-  m_btnClose.SetBackColor(RGB(255, 255, 255));
+  m_btnClose.SetBackColor(colors::kWhite);
   m_btnClose.Invalidate();
   return TRUE;
 }

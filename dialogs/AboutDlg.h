@@ -10,9 +10,6 @@
 
 class CAboutDlg : public CDialogEx {
  public:
-  static constexpr COLORREF kBackColor = RGB(240, 240, 240);
-  static constexpr COLORREF kLinkColor = RGB(0, 0, 255);
-
   CAboutDlg();
 
   CBrush m_brBackground;

@@ -6,10 +6,12 @@
 #include <ctime>
 #include <memory>
 
+#include "controls/Colors.h"
 #include "dialogs/SelectFolderDlg.h"
 #include "framework/String.h"
 #include "outside/VorFolder.h"
 #include "remote/CommLogFile.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
@@ -70,7 +72,7 @@ BOOL CCommonSetupDlg::OnInitDialog() {
 void CCommonSetupDlg::LoadSettings() {
   CCustomStatic* const labels[] = {&m_stRecvWaitLabel, &m_stRecvWaitRange, &m_stLogDirLabel};
   SetUpLook(labels, 3);
-  m_btnSelectFolder.SetBackColor(kPlainButtonFace);
+  m_btnSelectFolder.SetBackColor(colors::kPlainButtonFace);
   m_btnSelectFolder.Invalidate();
 
   CTapdeckFile& file = *m_pCommonFile;
@@ -146,7 +148,7 @@ BOOL CCommonSetupDlg::CheckLogFolder() {
   if (szFolder[0] == '\0') return TRUE;
   std::unique_ptr<CVorFolder> pFolder = CreateCVorFolderFromFolder(szFolder);
   if ((pFolder->Exists() || pFolder->CanCreate()) && LogFilePathFits(szFolder)) return TRUE;
-  MessageBox("ログ格納フォルダが不正です。", kMessageCaption, MB_ICONERROR);
+  MessageBox("ログ格納フォルダが不正です。", kAppCaption, MB_ICONERROR);
   m_edLogDir.SetFocus();
   return FALSE;
 }

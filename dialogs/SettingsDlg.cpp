@@ -1,10 +1,10 @@
 #include "dialogs/SettingsDlg.h"
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 
-const char CSettingsDlg::kMessageCaption[] = "遠隔キーボードクライアント";
+#include "controls/Colors.h"
+#include "resources/AppCaption.h"
 
 BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
 ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
@@ -45,19 +45,19 @@ void CSettingsDlg::OnOK() {
     return;
   }
   m_pSettingsFile->Restore(strBefore);
-  MessageBox("設定ファイルの保存に失敗しました。", kMessageCaption, MB_ICONERROR);
+  MessageBox("設定ファイルの保存に失敗しました。", kAppCaption, MB_ICONERROR);
 }
 
 void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, int nLabels) {
-  m_brBackground.CreateSolidBrush(kBackColor);
+  m_brBackground.CreateSolidBrush(colors::kSettingsFace);
   for (int i = 0; i < nLabels; ++i) {
-    ppLabels[i]->SetTextColor(kLabelTextColor);
-    ppLabels[i]->SetBackColor(kBackColor);
+    ppLabels[i]->SetTextColor(colors::kBlack);
+    ppLabels[i]->SetBackColor(colors::kSettingsFace);
     ppLabels[i]->Invalidate();
   }
-  m_btnOk.SetBackColor(kOkFace);
+  m_btnOk.SetBackColor(colors::kConfirmButtonFace);
   m_btnOk.Invalidate();
-  m_btnCancel.SetBackColor(kPlainButtonFace);
+  m_btnCancel.SetBackColor(colors::kPlainButtonFace);
   m_btnCancel.Invalidate();
 }
 

@@ -13,13 +13,6 @@
 
 class CSettingsDlg : public CDialogEx {
  public:
-  static constexpr COLORREF kBackColor = RGB(255, 250, 250);
-  static constexpr COLORREF kLabelTextColor = RGB(0, 0, 0);
-  static constexpr COLORREF kOkFace = RGB(255, 213, 234);
-  static constexpr COLORREF kPlainButtonFace = RGB(252, 252, 252);
-  // Caption of the dialogs' message boxes.
-  static const char kMessageCaption[];
-
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   CBrush m_brBackground;

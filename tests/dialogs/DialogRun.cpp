@@ -155,23 +155,7 @@ std::string TextOf(HWND hWnd) {
   return szText;
 }
 
-COLORREF PixelOf(HWND hWnd, int x, int y) {
+Image Repainted(HWND hWnd) {
   ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  HDC hdc = ::GetDC(hWnd);
-  COLORREF cr = ::GetPixel(hdc, x, y);
-  ::ReleaseDC(hWnd, hdc);
-  return cr;
-}
-
-std::vector<COLORREF> PixelsOf(HWND hWnd) {
-  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  RECT rc;
-  ::GetClientRect(hWnd, &rc);
-  HDC hdc = ::GetDC(hWnd);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < rc.bottom; ++y) {
-    for (int x = 0; x < rc.right; ++x) pixels.push_back(::GetPixel(hdc, x, y));
-  }
-  ::ReleaseDC(hWnd, hdc);
-  return pixels;
+  return CaptureWindow(hWnd);
 }

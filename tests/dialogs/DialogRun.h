@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Dialog.h"
+#include "tests/support/Pixels.h"
 
 class CDialogRun {
  public:
@@ -75,7 +76,5 @@ bool WaitFor(Condition condition, DWORD nTimeoutMs = CDialogRun::kWaitMs) {
   }
   return true;
 }
-// The colour of a pixel of the window's client area as the window paints itself now.
-COLORREF PixelOf(HWND hWnd, int x, int y);
-// The whole client area as the window paints itself now, row by row.
-std::vector<COLORREF> PixelsOf(HWND hWnd);
+// The client area as the window paints itself now.
+Image Repainted(HWND hWnd);

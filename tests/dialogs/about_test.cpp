@@ -75,13 +75,6 @@ FontSeen Expected(HWND hWnd, int nPoints, LONG nWeight, bool bUnderline) {
   return {nHeight, nWeight, static_cast<BYTE>(bUnderline ? 1 : 0), "Meisyo UI"};
 }
 
-bool Has(const std::vector<COLORREF>& pixels, COLORREF cr) {
-  for (COLORREF p : pixels) {
-    if (p == cr) return true;
-  }
-  return false;
-}
-
 TEST_F(AboutBox, TextsFontsAndColours) {
   CAboutDlg dlg;
   CDialogRun run(dlg);
@@ -110,12 +103,12 @@ TEST_F(AboutBox, TextsFontsAndColours) {
   ::GetObjectA(hBrush, sizeof lb, &lb);
   EXPECT_EQ(lb.lbColor, grey);
   for (int nId : {IDC_ABOUT_TITLE, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_WEB_ADDRESS}) {
-    EXPECT_EQ(PixelOf(run.Item(nId), 0, 0), grey) << nId;
+    EXPECT_EQ(Repainted(run.Item(nId)).At(0, 0), grey) << nId;
   }
-  EXPECT_EQ(PixelOf(run.Item(IDOK), 3, 3), RGB(255, 255, 255));
-  EXPECT_TRUE(Has(PixelsOf(run.Item(IDC_ABOUT_TITLE)), RGB(0, 0, 0)));
-  EXPECT_TRUE(Has(PixelsOf(run.Item(IDC_ABOUT_WEB_ADDRESS)), RGB(0, 0, 255)));
-  EXPECT_FALSE(Has(PixelsOf(run.Item(IDC_ABOUT_COPYRIGHT)), RGB(0, 0, 255)));
+  EXPECT_EQ(Repainted(run.Item(IDOK)).At(3, 3), RGB(255, 255, 255));
+  EXPECT_TRUE(Repainted(run.Item(IDC_ABOUT_TITLE)).Contains(RGB(0, 0, 0)));
+  EXPECT_TRUE(Repainted(run.Item(IDC_ABOUT_WEB_ADDRESS)).Contains(RGB(0, 0, 255)));
+  EXPECT_FALSE(Repainted(run.Item(IDC_ABOUT_COPYRIGHT)).Contains(RGB(0, 0, 255)));
 
   CAppDriver::PressButton(run.Window(), IDOK);
   EXPECT_EQ(run.Result(), IDOK);

@@ -235,7 +235,7 @@ TEST_F(CommSetup, TypedIdentifierShowsMaskedAndIsSavedAsTyped) {
   CDialogRun run(dlg);
   HWND hBox = run.Item(IDC_PERMIT_ID);
   EXPECT_TRUE(::GetWindowLongA(hBox, GWL_STYLE) & ES_PASSWORD);
-  const std::vector<COLORREF> empty = PixelsOf(hBox);
+  const std::vector<COLORREF> empty = Repainted(hBox).pixels;
 
   // Typed while the box has the focus, read once it has handed the focus on (no caret).
   auto typeAndLook = [&](const char* pszKeys, const char* pszExpected) {
@@ -245,7 +245,7 @@ TEST_F(CommSetup, TypedIdentifierShowsMaskedAndIsSavedAsTyped) {
     EXPECT_TRUE(WaitFor([&] { return TextOf(hBox) == pszExpected; })) << TextOf(hBox);
     run.PressKey(VK_RETURN);
     EXPECT_TRUE(run.WaitForFocus(IDOK));
-    return PixelsOf(hBox);
+    return Repainted(hBox).pixels;
   };
   // The focus selects the whole text, so each typing replaces it. Spaces and symbols are
   // not taken.

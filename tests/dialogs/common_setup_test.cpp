@@ -433,10 +433,10 @@ TEST_F(CommonSetup, SnowWhiteFaceBlackLabelsAndColouredButtons) {
     background = lb.lbColor;
     // Inside each control, clear of its frame and its text.
     for (int nId : {IDC_RECV_WAIT_LABEL, IDC_RECV_WAIT_RANGE, IDC_LOG_DIR_LABEL}) {
-      faces.push_back(PixelOf(run.Item(nId), 0, 0));
+      faces.push_back(Repainted(run.Item(nId)).At(0, 0));
     }
     for (int nId : {IDC_SELECT_FOLDER, IDOK, IDCANCEL}) {
-      faces.push_back(PixelOf(run.Item(nId), 3, 3));
+      faces.push_back(Repainted(run.Item(nId)).At(3, 3));
     }
   }
   EXPECT_EQ(background, RGB(255, 250, 250));
