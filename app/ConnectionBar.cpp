@@ -4,6 +4,7 @@
 
 #include "app/TapdeckDlg.h"
 #include "controls/Colors.h"
+#include "dialogs/CommSetupDlg.h"
 #include "framework/String.h"
 #include "resources/AppCaption.h"
 #include "resources/resource.h"
@@ -62,7 +63,20 @@ void CTapdeckDlg::OnEditProfile() {
     MessageBox("通信属性を登録できません。", kAppCaption, MB_ICONERROR | MB_OK);
     return;
   }
-  // The connection settings dialog that edits profile nProfile is yet to be built.
+  CCommSetupDlg dlg;
+  dlg.m_nProfileNo = nProfile;
+  if (dlg.DoModal() != IDOK) return;
+  // The saved profile's host name: a new profile's at the end, an edited one's in place.
+  char* pszSection = m_pCommFile->m_szProfileSection;
+  FormatProfileSection(nProfile, pszSection, sizeof(m_pCommFile->m_szProfileSection));
+  const char* pszHostName = m_pCommFile->GetString(pszSection, kHostNameKey, kHostNameDefault);
+  if (nProfile > m_cbProfile.GetCount() - 1) {
+    m_cbProfile.AddString(pszHostName);
+  } else {
+    m_cbProfile.DeleteString(nProfile);
+    m_cbProfile.InsertString(nProfile, pszHostName);
+  }
+  m_cbProfile.SetCurSel(nProfile);
 }
 
 void CTapdeckDlg::EnableConnectionBar(BOOL bEnable) {

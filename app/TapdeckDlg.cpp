@@ -3,6 +3,8 @@
 #include <shellapi.h>
 
 #include "base/PathText.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/CommonSetupDlg.h"
 #include "framework/String.h"
 #include "framework/WinApp.h"
 #include "resources/AppCaption.h"
@@ -130,10 +132,18 @@ LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
-    case kMenuAbout:
-    case kMenuCommonSetup:
-      // Their dialogs are still to come.
+    case kMenuAbout: {
+      CAboutDlg dlg;
+      dlg.DoModal();
       return 0;
+    }
+    case kMenuCommonSetup: {
+      // Nothing here is refreshed afterwards: every user of these settings reads them
+      // when it needs them.
+      CCommonSetupDlg dlg;
+      dlg.DoModal();
+      return 0;
+    }
     case kMenuHelp:
       OpenHelp();
       return 0;

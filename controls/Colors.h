@@ -26,4 +26,13 @@ constexpr COLORREF kRestartFace = RGB(245, 222, 179);
 constexpr COLORREF kConnectedFace = RGB(144, 238, 144);
 constexpr COLORREF kDisconnectedFace = RGB(211, 211, 211);
 
+// The settings dialogs' face, that of their labels, and of their confirm button and
+// their other buttons.
+constexpr COLORREF kSettingsFace = RGB(255, 250, 250);
+constexpr COLORREF kConfirmButtonFace = RGB(255, 213, 234);
+constexpr COLORREF kPlainButtonFace = RGB(252, 252, 252);
+// The about box's face, that of its texts, and its web address.
+constexpr COLORREF kAboutFace = RGB(240, 240, 240);
+constexpr COLORREF kLinkText = RGB(0, 0, 255);
+
 }  // namespace colors
