@@ -43,12 +43,14 @@ BOOL CTapdeckDlg::ConnectSelectedProfile() {
 
 BOOL CTapdeckDlg::StartWorker() {
   if (m_worker.IsBusy()) return FALSE;
-  RequestJob job;
-  job.nCommand = m_nCommand;
-  std::memcpy(job.szRequest, m_szRequest, sizeof(m_szRequest));
-  job.szRequest[sizeof(job.szRequest) - 1] = '\0';
-  std::memcpy(job.szPermitId, m_szPermitId, sizeof(m_szPermitId));
-  job.szPermitId[sizeof(job.szPermitId) - 1] = '\0';
+  WorkerJob job;
+  job.kind = WorkerJob::Kind::kRequest;
+  RequestJob& request = job.request;
+  request.nCommand = m_nCommand;
+  std::memcpy(request.szRequest, m_szRequest, sizeof(m_szRequest));
+  request.szRequest[sizeof(request.szRequest) - 1] = '\0';
+  std::memcpy(request.szPermitId, m_szPermitId, sizeof(m_szPermitId));
+  request.szPermitId[sizeof(request.szPermitId) - 1] = '\0';
   return m_worker.Start(job);
 }
 

@@ -7,40 +7,67 @@ CRequestWorker::CRequestWorker(CLinkwire& link, CIniFile& common, CWorkerMailbox
     : m_link(link), m_common(common), m_mailbox(mailbox) {}
 
 CRequestWorker::~CRequestWorker() {
-  if (m_thread.joinable()) m_thread.join();
-}
-
-bool CRequestWorker::Start(const RequestJob& job) {
-  if (m_bBusy) return false;
-  // The previous run has ended: its outcome has been taken.
-  if (m_thread.joinable()) m_thread.join();
+  if (!m_thread.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_bQuit = true;
+    m_changed.notify_all();
+  }
+  m_thread.join();
+}
+
+bool CRequestWorker::Start(const WorkerJob& job) {
+  if (m_bBusy) return false;
+  if (!m_thread.joinable()) {
+    // Made once, with the first request: a new thread costs more than a request.
+    try {
+      m_thread = std::thread(&CRequestWorker::Serve, this);
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_job = job;
+    m_bJobWaits = true;
     m_bRunning = true;
     m_bOutcomeWaits = false;
-  }
-  try {
-    m_thread = std::thread(&CRequestWorker::Run, this, job);
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bRunning = false;
-    return false;
+    m_changed.notify_all();
   }
   m_bBusy = true;
   return true;
 }
 
-void CRequestWorker::Run(RequestJob job) {
-  RequestOutcome outcome;
-  RunRequest(job, m_link, m_common, m_mailbox, &outcome);
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
+void CRequestWorker::Serve() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_changed.wait(lock, [this] { return m_bJobWaits || m_bQuit; });
+    if (m_bQuit) return;
+    const WorkerJob job = m_job;
+    m_bJobWaits = false;
+    lock.unlock();
+    RequestOutcome outcome;
+    Run(job, &outcome);
+    lock.lock();
     m_outcome = outcome;
     m_bOutcomeWaits = true;
     m_bRunning = false;
-    m_runEnded.notify_all();
+    // Told to quit during the run: End has given up on it and may be gone by now.
+    const bool bQuit = m_bQuit;
+    m_changed.notify_all();
+    lock.unlock();
+    m_mailbox.PostRequestDone();
+    if (bQuit) return;
+    lock.lock();
   }
-  m_mailbox.PostRequestDone();
+}
+
+void CRequestWorker::Run(const WorkerJob& job, RequestOutcome* pOutcome) {
+  switch (job.kind) {
+    case WorkerJob::Kind::kRequest:
+      RunRequest(job.request, m_link, m_common, m_mailbox, pOutcome);
+      break;
+  }
 }
 
 bool CRequestWorker::TakeOutcome(RequestOutcome* pOutcome) {
@@ -54,14 +81,18 @@ bool CRequestWorker::TakeOutcome(RequestOutcome* pOutcome) {
 void CRequestWorker::Finish() { m_bBusy = false; }
 
 bool CRequestWorker::End(unsigned nWaitMs) {
+  if (!m_thread.joinable()) return true;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_runEnded.wait_for(lock, std::chrono::milliseconds(nWaitMs),
-                             [this] { return !m_bRunning; })) {
+    const bool bEnded = m_changed.wait_for(lock, std::chrono::milliseconds(nWaitMs),
+                                           [this] { return !m_bRunning; });
+    m_bQuit = true;
+    m_changed.notify_all();
+    if (!bEnded) {
       m_thread.detach();
       return false;
     }
   }
-  if (m_thread.joinable()) m_thread.join();
+  m_thread.join();
   return true;
 }

@@ -1,7 +1,8 @@
 // The request worker: carries one request at a time to the server on a thread of its own,
-// so that the window's thread never waits for the network. The window starts each request
-// and learns through a mailbox that the run has ended; it then takes the outcome and acts
-// on it on its own thread. No window code: the mailbox is the window's.
+// so that the window's thread never waits for the network. The thread is made with the
+// first request and lives until the worker ends with its window; each request is handed to
+// it as a job. The window learns through a mailbox that a run has ended; it then takes the
+// outcome and acts on it on its own thread. No window code: the mailbox is the window's.
 #pragma once
 
 #include <condition_variable>
@@ -21,11 +22,20 @@ class CWorkerMailbox : public CRequestSink {
   virtual bool PostRequestDone() = 0;
 };
 
+// What one run of the worker carries.
+struct WorkerJob {
+  enum class Kind {
+    kRequest,  // the pending request, after connecting and authenticating if need be
+  };
+  Kind kind = Kind::kRequest;
+  RequestJob request;
+};
+
 class CRequestWorker {
  public:
   // The runs go over link, read common and report to mailbox; all three outlive the worker.
   CRequestWorker(CLinkwire& link, CIniFile& common, CWorkerMailbox& mailbox);
-  // Waits for a run still going: the owner ends it first (End).
+  // Waits for a run still going, then ends the thread: the owner ends the run first (End).
   ~CRequestWorker();
   CRequestWorker(const CRequestWorker&) = delete;
   CRequestWorker& operator=(const CRequestWorker&) = delete;
@@ -34,20 +44,23 @@ class CRequestWorker {
 
   // A request is in progress: from Start until Finish, whether or not its run has ended.
   bool IsBusy() const { return m_bBusy; }
-  // Starts a run carrying job; false, and nothing started, while busy or when no thread can
-  // be made.
-  bool Start(const RequestJob& job);
+  // Hands job to the worker's thread; false, and nothing started, while busy or when no
+  // thread can be made.
+  bool Start(const WorkerJob& job);
   // Copies the outcome of the ended run into *pOutcome; false when no ended run waits.
   bool TakeOutcome(RequestOutcome* pOutcome);
   // The owner has taken the request's outcome: another request may start.
   void Finish();
   // Teardown, once the connection is closed under a run that waits for a reply: gives a
-  // run still going nWaitMs to end. False when it did not; its thread is then left to the
-  // end of the process, which the owner brings about at once.
+  // run still going nWaitMs to end, then ends the thread. False when the run did not end;
+  // the thread is then left to the end of the process, which the owner brings about at
+  // once.
   bool End(unsigned nWaitMs);
 
  private:
-  void Run(RequestJob job);
+  // The worker's thread: runs each job it is handed until it is told to quit.
+  void Serve();
+  void Run(const WorkerJob& job, RequestOutcome* pOutcome);
 
   CLinkwire& m_link;
   CIniFile& m_common;
@@ -55,10 +68,13 @@ class CRequestWorker {
   bool m_bBusy = false;
   std::thread m_thread;
 
-  // Shared with the run.
+  // Shared with the thread.
   std::mutex m_mutex;
-  std::condition_variable m_runEnded;
-  bool m_bRunning = false;
+  std::condition_variable m_changed;
+  bool m_bJobWaits = false;  // m_job is handed over and not yet taken by the thread
+  bool m_bRunning = false;   // from Start until the run has ended
   bool m_bOutcomeWaits = false;
+  bool m_bQuit = false;
+  WorkerJob m_job;
   RequestOutcome m_outcome;
 };

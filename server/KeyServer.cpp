@@ -149,6 +149,7 @@ class CSession {
       std::string strBody;
       Taken taken;
       while ((taken = TakeRequest(&strPending, &strRequest, &strBody)) == kTaken) {
+        if (m_options.m_onRequest) m_options.m_onRequest(strRequest);
         m_requests.Write(EscapeRequest(strRequest));
         if (!Answer(strBody)) return;
       }

@@ -2,6 +2,7 @@
 // as a real server would, records each of them, and touches nothing on its own computer.
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct KeyServerOptions {
@@ -25,6 +26,9 @@ struct KeyServerOptions {
   bool m_bSplit = false;
   bool m_bBadLength = false;
   bool m_bCloseMidReply = false;
+  // For a program that runs the server in-process: called on the server's thread with each
+  // complete request as soon as it has been read, before it is recorded and answered.
+  std::function<void(const std::string&)> m_onRequest;
 };
 
 // Parses the command line; false (after a message on stderr) when it is wrong.

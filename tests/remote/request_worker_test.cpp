@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/SettingsKeys.h"
@@ -24,7 +25,13 @@ const std::chrono::seconds kPatience(20);
 // Records what the worker reports, as the window's mailbox would receive it.
 class CTestMailbox : public CWorkerMailbox {
  public:
-  bool PostRequestDone() override { return Note("done"); }
+  bool PostRequestDone() override {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_threads.push_back(std::this_thread::get_id());
+    }
+    return Note("done");
+  }
   void ArmReceiveDeadline(unsigned nMilliseconds) override {
     Note("arm " + std::to_string(nMilliseconds));
   }
@@ -39,6 +46,11 @@ class CTestMailbox : public CWorkerMailbox {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_calls;
   }
+  // The thread of each run's end, in order.
+  std::vector<std::thread::id> Threads() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_threads;
+  }
 
  private:
   bool Note(const std::string& strCall) {
@@ -52,13 +64,15 @@ class CTestMailbox : public CWorkerMailbox {
   std::mutex m_mutex;
   std::condition_variable m_changed;
   Lines m_calls;
+  std::vector<std::thread::id> m_threads;
   int m_nDone = 0;
 };
 
-RequestJob KeyStateJob() {
-  RequestJob job;
-  job.nCommand = kCommandKeyState;
-  std::snprintf(job.szRequest, sizeof(job.szRequest), "9014");
+WorkerJob KeyStateJob() {
+  WorkerJob job;
+  job.kind = WorkerJob::Kind::kRequest;
+  job.request.nCommand = kCommandKeyState;
+  std::snprintf(job.request.szRequest, sizeof(job.request.szRequest), "9014");
   return job;
 }
 
@@ -106,6 +120,27 @@ TEST_F(RequestWorker, CarriesOneRequestAtATimeUntilItsOutcomeIsTaken) {
   EXPECT_EQ(link.m_strSent, "6,3,90146,3,9014");
   worker.Finish();
   EXPECT_TRUE(worker.End(0));
+}
+
+TEST_F(RequestWorker, EveryRunOfTheWorkersLifeIsOnOneThread) {
+  CScriptedLink link({"4,0,10\n", "4,0,01\n", "4,0,11\n"});
+  CRequestWorker worker(link, m_common, m_mailbox);
+  EXPECT_TRUE(worker.End(0)) << "nothing to end before the first request";
+  CRequestWorker second(link, m_common, m_mailbox);
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(second.Start(KeyStateJob()));
+    ASSERT_TRUE(m_mailbox.WaitForDone(i));
+    RequestOutcome outcome;
+    ASSERT_TRUE(second.TakeOutcome(&outcome));
+    EXPECT_EQ(outcome.nResult, 0);
+    second.Finish();
+  }
+  const std::vector<std::thread::id> threads = m_mailbox.Threads();
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_NE(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(threads[1], threads[0]);
+  EXPECT_EQ(threads[2], threads[0]);
+  EXPECT_TRUE(second.End(1000));
 }
 
 TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
