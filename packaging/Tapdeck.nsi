@@ -5,7 +5,9 @@
 ; The build defines: VERSION (e.g. 2.0.1), BIN (the built program, library and help),
 ; STAGE (the read-me), DEFAULTS (the default settings files), OUTFILE, and TAPLINE when
 ; tapline.exe was built.
-Unicode true
+; The program is for 64-bit Windows, and so is its installer (which also lets it run
+; under a Wine that has no 32-bit part).
+Target amd64-unicode
 ; The version block has no copyright notice of its own.
 !pragma warning disable 9100
 !include "MUI2.nsh"
