@@ -13,6 +13,9 @@ struct KeyServerOptions {
   std::string m_strPermitId;
   char m_chNumLock = '0';
   char m_chCapsLock = '0';
+  // An accepted press of NumLock or CapsLock switches that lock, as it would on the
+  // computer the server stands for; otherwise the locks keep their configured states.
+  bool m_bToggleLocks = false;
   bool m_bRefuseKeys = false;
   int m_nMaxSeconds = 300;
   // Misbehaviour, for the client's tests; applies to every command, or to one only.
