@@ -20,5 +20,7 @@ done
 cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x900 /f >/dev/null 2>&1
-wineserver -w
+# The settings reach the disk when the server ends. A server kept running on purpose
+# (wineserver -p) holds them meanwhile and saves them when it ends: do not wait for it.
+timeout 60 wineserver -w || true
 touch "$stamp"
