@@ -1,36 +1,28 @@
-// The connection bar: the profile list, the connect/disconnect toggle and the edit
-// button.
+// The connection bar: the profile list, the connect/disconnect toggle, the edit button and
+// the status line.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "app/TapdeckDlg.h"
+#include "controls/Colors.h"
+#include "dialogs/CommSetupDlg.h"
 #include "framework/String.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
-namespace {
-
-const char kCaption[] = "遠隔キーボードクライアント";
-
-}  // namespace
-
 void CTapdeckDlg::FillProfileList() {
-  m_brBackground.CreateSolidBrush(kBackgroundColor);
+  m_brBackground.CreateSolidBrush(colors::kBackground);
 
-  m_btnConnect.SetWindowText("切");
-  m_btnConnect.SetTextColor(RGB(255, 255, 255));
-  m_btnConnect.SetBackColor(RGB(211, 211, 211));
-  m_btnConnect.Invalidate();
-  m_btnEdit.SetTextColor(RGB(0, 0, 0));
-  m_btnEdit.SetBackColor(RGB(255, 250, 250));
+  ShowConnectButton(false);
+  m_btnEdit.SetTextColor(colors::kBlack);
+  m_btnEdit.SetBackColor(colors::kKeyFace);
   m_btnEdit.Invalidate();
 
   // The key-state key has no code: its click runs a request of its own.
   CKeyButton* pKeyState = GetKey(IDC_KEY_STATE_REFRESH);
   pKeyState->SetMeaning(0, FALSE, TRUE, FALSE);
-  pKeyState->SetTextColor(RGB(0, 0, 0));
-  pKeyState->SetBackColor(RGB(230, 230, 250));
+  pKeyState->SetTextColor(colors::kBlack);
+  pKeyState->SetBackColor(colors::kKeyStateKeyFace);
   pKeyState->Invalidate();
 
   ResetKeyDisplay();
@@ -41,8 +33,7 @@ void CTapdeckDlg::FillProfileList() {
   m_cbProfile.AddString(addItem);
   char* pszSection = m_pCommFile->m_szProfileSection;
   for (int n = 1; n <= kMaxProfiles; ++n) {
-    std::snprintf(pszSection, sizeof(m_pCommFile->m_szProfileSection), kProfileSectionFormat,
-                  kProfileSectionPrefix, n);
+    FormatProfileSection(n, pszSection, sizeof(m_pCommFile->m_szProfileSection));
     if (!m_pCommFile->HasSection(pszSection)) break;
     m_cbProfile.AddString(m_pCommFile->GetString(pszSection, kHostNameKey, kHostNameDefault));
   }
@@ -56,15 +47,11 @@ void CTapdeckDlg::OnConnectToggle() {
     return;
   }
   m_edFocus.SetFocus();
-  m_btnConnect.EnableWindow(FALSE);
-  m_cbProfile.EnableWindow(FALSE);
-  m_btnEdit.EnableWindow(FALSE);
-  // The worker enables the bar again when its first request ends.
+  EnableConnectionBar(FALSE);
+  // The worker's outcome enables the bar again when the first request ends.
   if (ConnectSelectedProfile()) return;
   ShowStatus("接続先との通信接続に失敗しました。", true);
-  m_btnConnect.EnableWindow(TRUE);
-  m_cbProfile.EnableWindow(TRUE);
-  m_btnEdit.EnableWindow(TRUE);
+  EnableConnectionBar(TRUE);
   m_btnConnect.SetFocus();
 }
 
@@ -73,8 +60,40 @@ void CTapdeckDlg::OnEditProfile() {
   const int nSelection = m_cbProfile.GetCurSel();
   const int nProfile = nSelection > 0 ? nSelection : m_cbProfile.GetCount();
   if (nProfile > kMaxProfiles) {
-    MessageBox("通信属性を登録できません。", kCaption, MB_ICONERROR | MB_OK);
+    MessageBox("通信属性を登録できません。", kAppCaption, MB_ICONERROR | MB_OK);
     return;
   }
-  // The connection settings dialog that edits profile nProfile is yet to be built.
+  CCommSetupDlg dlg;
+  dlg.m_nProfileNo = nProfile;
+  if (dlg.DoModal() != IDOK) return;
+  // The saved profile's host name: a new profile's at the end, an edited one's in place.
+  char* pszSection = m_pCommFile->m_szProfileSection;
+  FormatProfileSection(nProfile, pszSection, sizeof(m_pCommFile->m_szProfileSection));
+  const char* pszHostName = m_pCommFile->GetString(pszSection, kHostNameKey, kHostNameDefault);
+  if (nProfile > m_cbProfile.GetCount() - 1) {
+    m_cbProfile.AddString(pszHostName);
+  } else {
+    m_cbProfile.DeleteString(nProfile);
+    m_cbProfile.InsertString(nProfile, pszHostName);
+  }
+  m_cbProfile.SetCurSel(nProfile);
+}
+
+void CTapdeckDlg::EnableConnectionBar(BOOL bEnable) {
+  m_btnConnect.EnableWindow(bEnable);
+  m_cbProfile.EnableWindow(bEnable);
+  m_btnEdit.EnableWindow(bEnable);
+}
+
+void CTapdeckDlg::ShowConnectButton(bool bConnected) {
+  m_btnConnect.SetWindowText(bConnected ? kConnectedCaption : kDisconnectedCaption);
+  m_btnConnect.SetTextColor(bConnected ? colors::kBlack : colors::kWhite);
+  m_btnConnect.SetBackColor(bConnected ? colors::kConnectedFace : colors::kDisconnectedFace);
+  m_btnConnect.Invalidate();
+}
+
+void CTapdeckDlg::ShowStatus(const char* pszText, bool bFailure) {
+  m_stStatus.SetTextColor(bFailure ? colors::kFailureText : colors::kBlack);
+  m_stStatus.SetWindowText(pszText);
+  m_stStatus.Invalidate();
 }

@@ -3,28 +3,15 @@
 #include <commctrl.h>
 
 #include "app/TapdeckDlg.h"
-#include "framework/AppServices.h"
 
-namespace {
-// Company key of the class library's profile functions; no setting is kept there.
-const char kRegistryCompany[] = "Vorland Co.,Ltd.";
-}  // namespace
-
-CTapdeckApp::CTapdeckApp() : m_pCommonFile(nullptr), m_pCommFile(nullptr) {
-  m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
-}
+CTapdeckApp::CTapdeckApp() : m_pCommonFile(nullptr), m_pCommFile(nullptr) {}
 
 BOOL CTapdeckApp::InitInstance() {
+  // The manifest asks for common controls 6, which then also draw the standard controls.
   INITCOMMONCONTROLSEX icc;
   icc.dwSize = sizeof(icc);
   icc.dwICC = ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&icc);
-
-  CWinApp::InitInstance();
-  AfxEnableControlContainer();
-  CShellManager* pShellManager = new CShellManager;
-  CMFCVisualManager::SetDefaultManager<CMFCVisualManagerWindows>();
-  SetRegistryKey(kRegistryCompany);
 
   if (!LoadCommonSettingsFile()) {
     AfxMessageBox("共通設定ファイルの読み込みに失敗しました。", MB_ICONERROR);
@@ -36,8 +23,6 @@ BOOL CTapdeckApp::InitInstance() {
     dlg.DoModal();
     m_pMainWnd = nullptr;
   }
-  delete pShellManager;
-  ControlBarCleanUp();
   // No message loop of the application's own: the program ends here.
   return FALSE;
 }

@@ -2,19 +2,20 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
-
 #include "base/PathText.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/CommonSetupDlg.h"
 #include "framework/String.h"
 #include "framework/WinApp.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
 
 namespace {
 
 // Commands this window adds to its system menu.
-const UINT kCommandAbout = 16;
-const UINT kCommandCommonSetup = 32;
-const UINT kCommandHelp = 48;
+const UINT kMenuAbout = 16;
+const UINT kMenuCommonSetup = 32;
+const UINT kMenuHelp = 48;
 
 const char kHelpFileName[] = "PadloomHelp.chm";
 
@@ -35,9 +36,9 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_STN_CLICKED(IDC_KEY_RESTART, OnRestartClicked)
   ON_STN_CLICKED(IDC_KEY_POWER_OFF, OnPowerOffClicked)
   ON_MESSAGE(WM_DESTROY, OnDestroy)
-  ON_MESSAGE(kMsgRequestDone, OnRequestDoneMessage)
-  ON_MESSAGE(kMsgArmDeadline, OnArmDeadline)
-  ON_MESSAGE(kMsgDisarmDeadline, OnDisarmDeadline)
+  ON_MESSAGE(CWindowMailbox::kMsgRequestDone, OnRequestDoneMessage)
+  ON_MESSAGE(CWindowMailbox::kMsgArmDeadline, OnArmDeadline)
+  ON_MESSAGE(CWindowMailbox::kMsgDisarmDeadline, OnDisarmDeadline)
   // Every key control but the command keys 1112, 1116 and 1117; the spacers among them
   // are ignored. The second of two quick clicks on a key arrives as a double click, and
   // is a key press all the same.
@@ -56,9 +57,8 @@ CTapdeckDlg::CTapdeckDlg()
       m_pCommonFile(CTapdeckFile::GetInstance()),
       m_pCommFile(CTaplineFile::GetInstance()),
       m_pLinkwire(CreateCLinkwire()),
-      m_hThread(nullptr),
-      m_dwThreadId(0),
-      m_nCommand(9),
+      m_worker(*m_pLinkwire, *m_pCommonFile, m_mailbox),
+      m_nCommand(kCommandNone),
       m_szRequest(),
       m_dwLocalAddress(0),
       m_bServerIsLocal(false),
@@ -79,6 +79,8 @@ CKeyButton* CTapdeckDlg::GetKey(int nID) {
   return &m_keys[pDef - keyboard::Keys().data()];
 }
 
+int CTapdeckDlg::KeyId(const CKeyButton* pKey) const { return keyboard::Keys()[pKey - m_keys].id; }
+
 void CTapdeckDlg::DoDataExchange(CDataExchange* pDX) {
   CDialogEx::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CONNECT, m_btnConnect);
@@ -96,12 +98,13 @@ BOOL CTapdeckDlg::OnInitDialog() {
 
   HMENU hSysMenu = GetSystemMenu(FALSE);
   if (hSysMenu != nullptr) {
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, kCommandCommonSetup);
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, kCommandHelp);
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, kCommandAbout);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, kMenuCommonSetup);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, kMenuHelp);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, kMenuAbout);
   }
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+  m_mailbox.Open(m_hWnd);
 
   // Fetched once: every connect compares the server's address with it.
   m_dwLocalAddress = m_pLinkwire->GetLocalAddress();
@@ -119,8 +122,8 @@ void CTapdeckDlg::AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCom
 }
 
 LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE && MessageBox("アプリを終了しますか？", "遠隔キーボードクライアント",
-                                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  if (message == WM_CLOSE &&
+      MessageBox("アプリを終了しますか？", kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
     m_btnConnect.SetFocus();
     return 0;
   }
@@ -129,11 +132,19 @@ LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
-    case kCommandAbout:
-    case kCommandCommonSetup:
-      // Their dialogs are still to come.
+    case kMenuAbout: {
+      CAboutDlg dlg;
+      dlg.DoModal();
       return 0;
-    case kCommandHelp:
+    }
+    case kMenuCommonSetup: {
+      // Nothing here is refreshed afterwards: every user of these settings reads them
+      // when it needs them.
+      CCommonSetupDlg dlg;
+      dlg.DoModal();
+      return 0;
+    }
+    case kMenuHelp:
       OpenHelp();
       return 0;
     default:
@@ -181,4 +192,9 @@ LRESULT CTapdeckDlg::OnTimer(WPARAM wParam, LPARAM lParam) {
     CloseConnection();
   }
   return DefWindowProc(WM_TIMER, wParam, lParam);
+}
+
+LRESULT CTapdeckDlg::OnDestroy(WPARAM wParam, LPARAM lParam) {
+  m_mailbox.Close();
+  return DefWindowProc(WM_DESTROY, wParam, lParam);
 }

@@ -1,24 +1,23 @@
-// CTapdeckDlg: the program's one window, the on-screen keyboard under its connection
-// bar. Its operations are spread over the rooms that own them: the bar, the request
-// worker, key presses and the display state of the keys each define theirs in files of
-// their own; this header is the one place that declares them all.
+// CTapdeckDlg: the program's one window, the on-screen keyboard under its connection bar.
+// Its operations are defined in the files of app/ named for their concern: the window
+// itself (TapdeckDlg.cpp), the connection bar, the key presses, the display state of the
+// keys, the physical keyboard, the command keys and the request worker's window side.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
+#include "app/WindowMailbox.h"
 #include "controls/CustomButton.h"
 #include "controls/CustomStatic.h"
-#include "framework/Array.h"
+#include "controls/KeyButton.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
-#include "keyboard/KeyButton.h"
+#include "keyboard/KeyCombination.h"
 #include "keyboard/KeyTable.h"
 #include "linkwire/Linkwire.h"
+#include "remote/RequestWorker.h"
 #include "settings/SettingsFiles.h"
-
-class CWorkerMailbox;
 
 class CTapdeckDlg : public CDialogEx {
  public:
@@ -27,50 +26,89 @@ class CTapdeckDlg : public CDialogEx {
 
   // The worker's receive deadline: a timer on this window, which closes the connection.
   static constexpr UINT_PTR kRecvDeadlineTimer = 10;
-  static constexpr COLORREF kBackgroundColor = RGB(105, 105, 105);
-  // What a worker posts to this window: its outcome (lParam: a RequestOutcome that the
-  // window frees), and the arming (wParam: milliseconds) and disarming of the deadline.
-  static constexpr UINT kMsgRequestDone = WM_APP + 16;
-  static constexpr UINT kMsgArmDeadline = WM_APP + 17;
-  static constexpr UINT kMsgDisarmDeadline = WM_APP + 18;
   // Size of the buffer that ReleaseLatchedKeys writes the key names into.
   static constexpr std::size_t kKeyNamesSize = 4096;
 
   // The key control with this id, or null when the id is not a key.
   CKeyButton* GetKey(int nID);
 
-  // Connection bar.
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The keyboard filter: physical keys act on the on-screen keys, never on the dialog.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The in-process tests' window, which lets them reach what they check.
+  friend class CScriptedDlg;
+
+  // The window (TapdeckDlg.cpp).
+  // The control id of one of m_keys.
+  int KeyId(const CKeyButton* pKey) const;
+  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+  LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+  void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
+  void OpenHelp();
+
+  // Connection bar (ConnectionBar.cpp).
   void FillProfileList();
   void OnConnectToggle();
   void OnEditProfile();
+  // Enables or disables the connect button, the profile list and the edit button.
+  void EnableConnectionBar(BOOL bEnable);
+  // The connect button's caption and colours while connected or not.
+  void ShowConnectButton(bool bConnected);
+  static constexpr char kConnectedCaption[] = "入";
+  static constexpr char kDisconnectedCaption[] = "切";
+  // Shows text in the status line, in red when it reports a failure.
+  void ShowStatus(const char* pszText, bool bFailure);
 
-  // Request worker: one request at a time on a thread of its own, started only on this
-  // window's thread while m_hThread is null. The thread works on a copy of the pending
-  // request and posts its outcome here, where OnRequestDone acts on it.
+  // Request worker, window side (RequestWorkerSide.cpp): one request at a time on the
+  // worker's thread, started only on this window's thread while none is in progress. The
+  // worker carries a copy of the pending request; OnRequestDone acts on its outcome here.
   BOOL ConnectSelectedProfile();
   BOOL StartWorker();
-  static DWORD WINAPI RequestWorkerProc(LPVOID pStart);  // pStart: what StartWorker made
   BOOL OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload);
   BOOL CloseConnection();
+  LRESULT OnRequestDoneMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnArmDeadline(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDisarmDeadline(WPARAM wParam, LPARAM lParam);
+  // Teardown of the worker: wakes a run that still waits and lets it end.
+  void EndWorker();
 
-  // Key-state refresh and power requests.
+  // Key-state refresh and power requests (CommandKeys.cpp).
   void RequestKeyState(const char* pBeep);
   void RequestPower(CKeyButton* pKey, const short* pKind);
-  // Sounds the key beep when "PermitBeep" is set.
-  void BeepIfPermitted();
   // Makes the key-state query (command 3, the NumLock and CapsLock codes) pending.
   void SetKeyStateRequest();
+  void OnKeyStateRefreshClicked();
+  void OnRestartClicked();
+  void OnPowerOffClicked();
 
-  // Key presses and modifier latching.
+  // Key presses and modifier latching (KeyPresses.cpp).
   void KeyPress(CKeyButton* pKey, const short& nOption);
   void UnlatchKey(CKeyButton* pKey);
   // A click on a key control other than the three command keys.
   void OnKeyClicked(UINT nID);
+  void ToggleModifier(CKeyButton* pKey);
+  // The key beep, when "PermitBeep" is set: its duration and frequency are read at each
+  // beep, and it sounds through SoundBeep.
+  void BeepIfPermitted();
+  virtual void SoundBeep(int nFrequency, int nDuration);
 
-  // The keyboard filter: physical keys act on the on-screen keys, never on the dialog.
-  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The physical keyboard (PhysicalKeys.cpp).
+  bool IsPhysicalKeyboardPermitted();
+  void OnEnterKey();
 
-  // Display state of the keys.
+  // Display state of the keys (KeyDisplay.cpp).
   void ResetKeyDisplay();
   void ApplyNumLockState(char cState);
   BOOL ReleaseLatchedKeys(char* pszKeyNames);
@@ -80,8 +118,10 @@ class CTapdeckDlg : public CDialogEx {
   CTapdeckFile* m_pCommonFile;  // not owned
   CTaplineFile* m_pCommFile;    // not owned
   CLinkwire* m_pLinkwire;       // lives until the program ends
-  HANDLE m_hThread;             // the running worker; null while no request is in progress
-  DWORD m_dwThreadId;
+  // Where the worker reports to this window, and the worker: a request is in progress
+  // while m_worker.IsBusy().
+  CWindowMailbox m_mailbox;
+  CRequestWorker m_worker;
   short m_nCommand;  // pending command; 9: none
   char m_szRequest[512];
   DWORD m_dwLocalAddress;  // this computer's IPv4 address, host order; 0: none found
@@ -89,7 +129,8 @@ class CTapdeckDlg : public CDialogEx {
   char m_szPermitId[512];
   bool m_bNumLockOn;
   bool m_bCapsLockOn;
-  CArray<CKeyButton*, CKeyButton* const&> m_arrPressedKeys;  // latched keys, not owned
+  // The latched keys, in click order.
+  keyboard::KeyCombination m_arrPressedKeys;
   CBrush m_brBackground;
   CCustomButton m_btnConnect;
   CComboBox m_cbProfile;
@@ -98,43 +139,4 @@ class CTapdeckDlg : public CDialogEx {
   CCustomStatic m_stStatus;
   // The keys, in the order of keyboard::Keys().
   CKeyButton m_keys[keyboard::kKeyCount];
-
-  // Where the running worker posts to this window; closed when the window goes, after
-  // which a worker's outcome is freed by the worker itself.
-  std::shared_ptr<CWorkerMailbox> m_pMailbox;
-
- protected:
-  void DoDataExchange(CDataExchange* pDX) override;
-  BOOL OnInitDialog() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
-  LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
-  LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
-  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
-  LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
-  LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
-  LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
-  LRESULT OnRequestDoneMessage(WPARAM wParam, LPARAM lParam);
-  LRESULT OnArmDeadline(WPARAM wParam, LPARAM lParam);
-  LRESULT OnDisarmDeadline(WPARAM wParam, LPARAM lParam);
-  void OnKeyStateRefreshClicked();
-  void OnRestartClicked();
-  void OnPowerOffClicked();
-
-  DECLARE_MESSAGE_MAP()
-
- private:
-  void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
-  void ToggleModifier(CKeyButton* pKey);
-  bool IsPhysicalKeyboardPermitted();
-  void OnEnterKey();
-  bool OnPhysicalKeyUp(const keyboard::PhysicalKey& physical);
-  void OpenHelp();
-  // Shows text in the status line, in red when it reports a failure.
-  void ShowStatus(const char* pszText, bool bFailure);
-  // Closes the mailbox and frees the outcomes still waiting in the queue.
-  void CloseMailbox();
-  // Teardown of the worker: wakes a worker that still waits and lets it end.
-  void EndWorker();
 };

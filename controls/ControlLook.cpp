@@ -44,11 +44,24 @@ std::string GetWindowTextString(const CWnd& wnd) {
   return text;
 }
 
-void DrawWindowCaption(const CWnd& wnd, CDC* pDC, CRect rect, COLORREF cr, UINT nFormat) {
+void DrawWindowCaption(const CWnd& wnd, CDC* pDC, CRect rect, COLORREF cr, UINT nFormat,
+                       bool bMasked) {
   rect.DeflateRect(1, 1);
-  std::string text = GetWindowTextString(wnd);
   HGDIOBJ oldFont = pDC->SelectObject(wnd.GetFont());
   pDC->SetTextColor(cr);
-  pDC->DrawText(text.c_str(), &rect, nFormat);
+  if (bMasked) {
+    // Counted in characters, as the edit control counts them: a double-byte character
+    // gets one mask character too.
+    const int nLength = ::GetWindowTextLengthW(wnd.m_hWnd);
+    std::wstring strText(static_cast<size_t>(nLength) + 1, L'\0');
+    const int nChars = ::GetWindowTextW(wnd.m_hWnd, &strText[0], nLength + 1);
+    const wchar_t chMask =
+        static_cast<wchar_t>(::SendMessageW(wnd.m_hWnd, EM_GETPASSWORDCHAR, 0, 0));
+    const std::wstring strMask(static_cast<size_t>(nChars > 0 ? nChars : 0), chMask);
+    ::DrawTextW(*pDC, strMask.c_str(), -1, &rect, nFormat);
+  } else {
+    const std::string text = GetWindowTextString(wnd);
+    pDC->DrawText(text.c_str(), &rect, nFormat);
+  }
   if (oldFont != nullptr) pDC->SelectObject(oldFont);
 }

@@ -23,7 +23,10 @@ void FillSolidFace(CDC* pDC, const RECT& rect, COLORREF cr);
 std::string GetWindowTextString(const CWnd& wnd);
 
 // Draws wnd's text in its current font and colour cr into rect moved 1 pixel inwards.
-void DrawWindowCaption(const CWnd& wnd, CDC* pDC, CRect rect, COLORREF cr, UINT nFormat);
+// Masked, as a password box shows its text: one mask character (the box's password
+// character) per character of the text, which itself is never drawn.
+void DrawWindowCaption(const CWnd& wnd, CDC* pDC, CRect rect, COLORREF cr, UINT nFormat,
+                       bool bMasked = false);
 
 // The painting of a self-painting static or edit: on a transparent background, the face
 // over the whole client area, then the caption.

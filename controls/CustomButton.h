@@ -9,8 +9,7 @@ class CCustomButton : public CButton {
  public:
   CCustomButton();
 
-  // Store only: every caller invalidates the button after setting its colours, and the
-  // request worker calls them from its own thread.
+  // Store only: every caller invalidates the button after setting its colours.
   void SetBackColor(COLORREF cr);
   void SetTextColor(COLORREF cr);
   void SetFontSpec(int nPoints, LONG nWeight, BOOL bUnderline, LPCSTR pszFace);

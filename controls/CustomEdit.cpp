@@ -29,7 +29,8 @@ END_MESSAGE_MAP()
 void CCustomEdit::FillFace(CDC* pDC, CRect rect) { FillSolidFace(pDC, rect, m_crBack); }
 
 void CCustomEdit::DrawCaption(CDC* pDC, CRect rect) {
-  DrawWindowCaption(*this, pDC, rect, m_crText, DT_VCENTER);
+  const bool bPassword = (::GetWindowLongA(m_hWnd, GWL_STYLE) & ES_PASSWORD) != 0;
+  DrawWindowCaption(*this, pDC, rect, m_crText, DT_VCENTER, bPassword);
 }
 
 void CCustomEdit::OnPaint() { PaintFaceAndCaption(*this); }

@@ -8,7 +8,8 @@
 class CCustomEdit : public CEdit {
  public:
   virtual void FillFace(CDC* pDC, CRect rect);
-  // Drawn from the top-left corner, whatever the control's scroll position.
+  // Drawn from the top-left corner, whatever the control's scroll position; a password
+  // box (ES_PASSWORD) draws its mask characters, never its text.
   virtual void DrawCaption(CDC* pDC, CRect rect);
 
   COLORREF m_crBack = RGB(255, 255, 255);

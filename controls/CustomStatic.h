@@ -10,8 +10,8 @@ class CCustomStatic : public CStatic {
   CCustomStatic();
 
   // Each stores a changed value and repaints the control; an unchanged value does
-  // nothing. The request worker calls them from its own thread: a store and an
-  // InvalidateRect, the repaint happens on the window's thread.
+  // nothing. From a thread other than the window's they only store and invalidate: the
+  // repaint happens on the window's thread.
   void SetBackColor(COLORREF cr);
   void SetTextColor(COLORREF cr);
   void SetFormat(UINT nFormat);

@@ -5,6 +5,9 @@
 
 class CButton : public CWnd {
  public:
+  // The state of a check box or radio button: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE.
+  int GetCheck() { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+  void SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
   // Paints an owner-draw button; reached through the parent's WM_DRAWITEM.
   virtual void DrawItem(LPDRAWITEMSTRUCT pDIS);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

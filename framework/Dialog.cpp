@@ -1,5 +1,7 @@
 #include "framework/Dialog.h"
 
+#include <algorithm>
+
 #include "framework/WinApp.h"
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
@@ -23,14 +25,42 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM, LPARAM lPa
   return pDlg->OnInitDialog();
 }
 
+void CDialog::CenterOver(HWND hWnd, HWND hOwner) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoA(
+      ::MonitorFromWindow(hOwner != nullptr ? hOwner : hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& rcArea = monitor.rcWork;
+  RECT rcCenter = rcArea;
+  if (hOwner != nullptr) ::GetWindowRect(hOwner, &rcCenter);
+  RECT rcDlg;
+  ::GetWindowRect(hWnd, &rcDlg);
+  const LONG nWidth = rcDlg.right - rcDlg.left;
+  const LONG nHeight = rcDlg.bottom - rcDlg.top;
+  LONG x = (rcCenter.left + rcCenter.right - nWidth) / 2;
+  LONG y = (rcCenter.top + rcCenter.bottom - nHeight) / 2;
+  // Whole on the screen where it fits, its top-left corner on it where it does not.
+  x = std::max(rcArea.left, std::min(x, rcArea.right - nWidth));
+  y = std::max(rcArea.top, std::min(y, rcArea.bottom - nHeight));
+  ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND CDialog::OwnerWindow() const {
+  if (m_pParentWnd != nullptr) return m_pParentWnd->m_hWnd;
+  CWinApp* pApp = AfxGetApp();
+  CWnd* pMain = pApp != nullptr ? pApp->m_pMainWnd : nullptr;
+  return pMain != nullptr && pMain != this ? pMain->m_hWnd : nullptr;
+}
+
 INT_PTR CDialog::DoModal() {
-  HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
+  HWND hOwner = OwnerWindow();
   m_bEndModal = false;
   m_nModalResult = -1;
   HWND hWnd = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate), hOwner,
                                    &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (hWnd == nullptr) return -1;
 
+  if (!::IsWindowVisible(hWnd)) CenterOver(hWnd, hOwner);
   if (hOwner != nullptr) ::EnableWindow(hOwner, FALSE);
   if (!m_bEndModal) ::ShowWindow(hWnd, SW_SHOWNORMAL);
 

@@ -22,7 +22,8 @@ class CDialog : public CWnd {
   explicit CDialog(UINT nIDTemplate, CWnd* pParent = nullptr);
 
   // Creates the dialog, runs it until EndDialog, destroys it and returns EndDialog's
-  // result; -1 when the dialog cannot be created.
+  // result; -1 when the dialog cannot be created. The owner (the parent given, or else
+  // the application's main window) is disabled while the dialog runs.
   virtual INT_PTR DoModal();
   void EndDialog(int nResult);
 
@@ -43,6 +44,10 @@ class CDialog : public CWnd {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND OwnerWindow() const;
+  // A dialog that is hidden until it runs appears centred over its owner, or on the
+  // screen when it has none.
+  static void CenterOver(HWND hWnd, HWND hOwner);
 
   bool m_bEndModal = false;
   int m_nModalResult = -1;

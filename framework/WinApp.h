@@ -24,14 +24,6 @@ class CWinApp {
   CWnd* m_pMainWnd = nullptr;
   // The program's title: its executable's base name. Caption of AfxMessageBox.
   const char* m_pszAppName = "";
-  // Restart-manager registration wanted by the program. Recorded only: the program
-  // registers nothing with the system's restart manager.
-  DWORD m_dwRestartManagerSupportFlags = 0;
-  // Company key of the profile functions. Recorded only: no settings of this program go
-  // to the registry, so nothing reads or writes under it.
-  const char* m_pszRegistryKey = nullptr;
-
-  void SetRegistryKey(const char* pszCompany) { m_pszRegistryKey = pszCompany; }
 
  protected:
   int m_nExitCode = 0;
@@ -41,8 +33,6 @@ class CWinApp {
   void SetAppName();
   char m_szAppName[MAX_PATH] = {};
 };
-
-const DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();

@@ -8,111 +8,110 @@ namespace keyboard {
 namespace {
 
 constexpr std::array<KeyDef, kKeyCount> kKeys = {{
-    {IDC_KEY_ESC, 0x1B, KeyKind::kOrdinary, 0, {5, 24, 28, 12}},             // VK_ESCAPE
-    {IDC_KEY_F1, 0x70, KeyKind::kOrdinary, 0, {34, 24, 28, 12}},             // VK_F1
-    {IDC_KEY_F2, 0x71, KeyKind::kOrdinary, 0, {62, 24, 28, 12}},             // VK_F2
-    {IDC_KEY_F3, 0x72, KeyKind::kOrdinary, 0, {90, 24, 28, 12}},             // VK_F3
-    {IDC_KEY_F4, 0x73, KeyKind::kOrdinary, 0, {118, 24, 28, 12}},            // VK_F4
-    {IDC_KEY_F5, 0x74, KeyKind::kOrdinary, 0, {148, 24, 28, 12}},            // VK_F5
-    {IDC_KEY_F6, 0x75, KeyKind::kOrdinary, 0, {176, 24, 28, 12}},            // VK_F6
-    {IDC_KEY_F7, 0x76, KeyKind::kOrdinary, 0, {204, 24, 28, 12}},            // VK_F7
-    {IDC_KEY_F8, 0x77, KeyKind::kOrdinary, 0, {232, 24, 28, 12}},            // VK_F8
-    {IDC_KEY_F9, 0x78, KeyKind::kOrdinary, 0, {262, 24, 28, 12}},            // VK_F9
-    {IDC_KEY_F10, 0x79, KeyKind::kOrdinary, 0, {290, 24, 28, 12}},           // VK_F10
-    {IDC_KEY_F11, 0x7A, KeyKind::kOrdinary, 0, {318, 24, 28, 12}},           // VK_F11
-    {IDC_KEY_F12, 0x7B, KeyKind::kOrdinary, 0, {346, 24, 28, 12}},           // VK_F12
-    {IDC_KEY_PRTSC, 0x2C, KeyKind::kOrdinary, 0, {377, 24, 28, 12}},         // VK_SNAPSHOT
-    {IDC_KEY_INS, 0x2D, KeyKind::kOrdinary, 0, {408, 24, 23, 12}},           // VK_INSERT
-    {IDC_KEY_DEL, 0x2E, KeyKind::kOrdinary, 0, {431, 24, 23, 12}},           // VK_DELETE
-    {IDC_KEY_NUMLOCK, 0x90, KeyKind::kLock, 0, {458, 24, 56, 12}},           // VK_NUMLOCK
-    {IDC_KEY_STATE_REFRESH, 0x00, KeyKind::kCommand, 0, {514, 24, 56, 12}},  // none
-    {IDC_KEY_HANKAKU, 0xF3, KeyKind::kOrdinary, 0, {5, 38, 57, 21}},         // VK_OEM_AUTO
-    {IDC_KEY_1, 0x31, KeyKind::kOrdinary, 0, {62, 38, 28, 21}},              // '1'
-    {IDC_KEY_2, 0x32, KeyKind::kOrdinary, 0, {90, 38, 28, 21}},              // '2'
-    {IDC_KEY_3, 0x33, KeyKind::kOrdinary, 0, {118, 38, 28, 21}},             // '3'
-    {IDC_KEY_4, 0x34, KeyKind::kOrdinary, 0, {146, 38, 28, 21}},             // '4'
-    {IDC_KEY_5, 0x35, KeyKind::kOrdinary, 0, {174, 38, 28, 21}},             // '5'
-    {IDC_KEY_6, 0x36, KeyKind::kOrdinary, 0, {202, 38, 28, 21}},             // '6'
-    {IDC_KEY_7, 0x37, KeyKind::kOrdinary, 0, {230, 38, 28, 21}},             // '7'
-    {IDC_KEY_8, 0x38, KeyKind::kOrdinary, 0, {258, 38, 28, 21}},             // '8'
-    {IDC_KEY_9, 0x39, KeyKind::kOrdinary, 0, {286, 38, 28, 21}},             // '9'
-    {IDC_KEY_0, 0x30, KeyKind::kOrdinary, 0, {314, 38, 28, 21}},             // '0'
-    {IDC_KEY_MINUS, 0xBD, KeyKind::kOrdinary, 0, {342, 38, 28, 21}},         // VK_OEM_MINUS
-    {IDC_KEY_CARET, 0xDE, KeyKind::kOrdinary, 0, {370, 38, 28, 21}},         // VK_OEM_7
-    {IDC_KEY_YEN, 0xDC, KeyKind::kOrdinary, 0, {398, 38, 28, 21}},           // VK_OEM_5
-    {IDC_KEY_BS, 0x08, KeyKind::kOrdinary, 0, {426, 38, 28, 21}},            // VK_BACK
-    {IDC_KEY_NUM_TAB, 0x09, KeyKind::kOrdinary, 0, {458, 38, 28, 21}},       // VK_TAB
-    {IDC_KEY_NUM_DIVIDE, 0x6F, KeyKind::kOrdinary, 0, {486, 38, 28, 21}},    // VK_DIVIDE
-    {IDC_KEY_NUM_MULTIPLY, 0x6A, KeyKind::kOrdinary, 0, {514, 38, 28, 21}},  // VK_MULTIPLY
-    {IDC_KEY_NUM_SUBTRACT, 0x6D, KeyKind::kOrdinary, 0, {542, 38, 28, 21}},  // VK_SUBTRACT
-    {IDC_KEY_TAB, 0x09, KeyKind::kOrdinary, 0, {5, 60, 57, 21}},             // VK_TAB
-    {IDC_KEY_Q, 0x51, KeyKind::kOrdinary, 0, {62, 60, 28, 21}},              // 'Q'
-    {IDC_KEY_W, 0x57, KeyKind::kOrdinary, 0, {90, 60, 28, 21}},              // 'W'
-    {IDC_KEY_E, 0x45, KeyKind::kOrdinary, 0, {118, 60, 28, 21}},             // 'E'
-    {IDC_KEY_R, 0x52, KeyKind::kOrdinary, 0, {146, 60, 28, 21}},             // 'R'
-    {IDC_KEY_T, 0x54, KeyKind::kOrdinary, 0, {174, 60, 28, 21}},             // 'T'
-    {IDC_KEY_Y, 0x59, KeyKind::kOrdinary, 0, {202, 60, 28, 21}},             // 'Y'
-    {IDC_KEY_U, 0x55, KeyKind::kOrdinary, 0, {230, 60, 28, 21}},             // 'U'
-    {IDC_KEY_I, 0x49, KeyKind::kOrdinary, 0, {258, 60, 28, 21}},             // 'I'
-    {IDC_KEY_O, 0x4F, KeyKind::kOrdinary, 0, {286, 60, 28, 21}},             // 'O'
-    {IDC_KEY_P, 0x50, KeyKind::kOrdinary, 0, {314, 60, 28, 21}},             // 'P'
-    {IDC_KEY_AT, 0xC0, KeyKind::kOrdinary, 0, {342, 60, 28, 21}},            // VK_OEM_3
-    {IDC_KEY_LBRACKET, 0xDB, KeyKind::kOrdinary, 0, {370, 60, 28, 21}},      // VK_OEM_4
-    {IDC_KEY_ENTER, 0x0D, KeyKind::kOrdinary, 0, {399, 60, 55, 43}},         // VK_RETURN
-    {IDC_KEY_NUM_7, 0x24, KeyKind::kNumpad, 0, {458, 60, 28, 21}},      // VK_HOME with NumLock off
-    {IDC_KEY_NUM_8, 0x26, KeyKind::kNumpad, 0, {486, 60, 28, 21}},      // VK_UP with NumLock off
-    {IDC_KEY_NUM_9, 0x21, KeyKind::kNumpad, 0, {514, 60, 28, 21}},      // VK_PRIOR with NumLock off
-    {IDC_KEY_NUM_ADD, 0x6B, KeyKind::kOrdinary, 0, {542, 60, 28, 21}},  // VK_ADD
-    {IDC_KEY_CAPSLOCK, 0x14, KeyKind::kLock, 0, {5, 82, 57, 21}},       // VK_CAPITAL
-    {IDC_KEY_A, 0x41, KeyKind::kOrdinary, 0, {62, 82, 28, 21}},         // 'A'
-    {IDC_KEY_S, 0x53, KeyKind::kOrdinary, 0, {90, 82, 28, 21}},         // 'S'
-    {IDC_KEY_D, 0x44, KeyKind::kOrdinary, 0, {118, 82, 28, 21}},        // 'D'
-    {IDC_KEY_F, 0x46, KeyKind::kOrdinary, 0, {146, 82, 28, 21}},        // 'F'
-    {IDC_KEY_G, 0x47, KeyKind::kOrdinary, 0, {174, 82, 28, 21}},        // 'G'
-    {IDC_KEY_H, 0x48, KeyKind::kOrdinary, 0, {202, 82, 28, 21}},        // 'H'
-    {IDC_KEY_J, 0x4A, KeyKind::kOrdinary, 0, {230, 82, 28, 21}},        // 'J'
-    {IDC_KEY_K, 0x4B, KeyKind::kOrdinary, 0, {258, 82, 28, 21}},        // 'K'
-    {IDC_KEY_L, 0x4C, KeyKind::kOrdinary, 0, {286, 82, 28, 21}},        // 'L'
-    {IDC_KEY_SEMICOLON, 0xBB, KeyKind::kOrdinary, 0, {314, 82, 28, 21}},  // VK_OEM_PLUS
-    {IDC_KEY_COLON, 0xBA, KeyKind::kOrdinary, 0, {342, 82, 28, 21}},      // VK_OEM_1
-    {IDC_KEY_RBRACKET, 0xDD, KeyKind::kOrdinary, 0, {370, 82, 28, 21}},   // VK_OEM_6
-    {IDC_KEY_NUM_4, 0x25, KeyKind::kNumpad, 0, {458, 82, 28, 21}},  // VK_LEFT with NumLock off
-    {IDC_KEY_NUM_5, 0x00, KeyKind::kNumpad, 0, {486, 82, 28, 21}},  // none with NumLock off
-    {IDC_KEY_NUM_6, 0x27, KeyKind::kNumpad, 0, {514, 82, 28, 21}},  // VK_RIGHT with NumLock off
-    {IDC_KEY_LSHIFT, 0x10, KeyKind::kModifier, IDC_KEY_RSHIFT, {5, 104, 57, 21}},  // VK_SHIFT
-    {IDC_KEY_Z, 0x5A, KeyKind::kOrdinary, 0, {62, 104, 28, 21}},                   // 'Z'
-    {IDC_KEY_X, 0x58, KeyKind::kOrdinary, 0, {90, 104, 28, 21}},                   // 'X'
-    {IDC_KEY_C, 0x43, KeyKind::kOrdinary, 0, {118, 104, 28, 21}},                  // 'C'
-    {IDC_KEY_V, 0x56, KeyKind::kOrdinary, 0, {146, 104, 28, 21}},                  // 'V'
-    {IDC_KEY_B, 0x42, KeyKind::kOrdinary, 0, {174, 104, 28, 21}},                  // 'B'
-    {IDC_KEY_N, 0x4E, KeyKind::kOrdinary, 0, {202, 104, 28, 21}},                  // 'N'
-    {IDC_KEY_M, 0x4D, KeyKind::kOrdinary, 0, {230, 104, 28, 21}},                  // 'M'
-    {IDC_KEY_COMMA, 0xBC, KeyKind::kOrdinary, 0, {258, 104, 28, 21}},              // VK_OEM_COMMA
-    {IDC_KEY_PERIOD, 0xBE, KeyKind::kOrdinary, 0, {286, 104, 28, 21}},             // VK_OEM_PERIOD
-    {IDC_KEY_SLASH, 0xBF, KeyKind::kOrdinary, 0, {314, 104, 28, 21}},              // VK_OEM_2
-    {IDC_KEY_BACKSLASH, 0xE2, KeyKind::kOrdinary, 0, {342, 104, 28, 21}},          // VK_OEM_102
-    {IDC_KEY_RSHIFT, 0x10, KeyKind::kModifier, 0, {370, 104, 28, 21}},             // VK_SHIFT
-    {IDC_KEY_UP, 0x26, KeyKind::kOrdinary, 0, {398, 104, 28, 21}},                 // VK_UP
-    {IDC_KEY_NUM_1, 0x23, KeyKind::kNumpad, 0, {458, 104, 28, 21}},  // VK_END with NumLock off
-    {IDC_KEY_NUM_2, 0x28, KeyKind::kNumpad, 0, {486, 104, 28, 21}},  // VK_DOWN with NumLock off
-    {IDC_KEY_NUM_3, 0x22, KeyKind::kNumpad, 0, {514, 104, 28, 21}},  // VK_NEXT with NumLock off
-    {IDC_KEY_LCTRL, 0x11, KeyKind::kModifier, IDC_KEY_RCTRL, {62, 126, 28, 21}},  // VK_CONTROL
-    {IDC_KEY_WIN, 0x5B, KeyKind::kWinModifier, 0, {90, 126, 28, 21}},             // VK_LWIN
-    {IDC_KEY_ALT, 0x12, KeyKind::kModifier, 0, {118, 126, 28, 21}},               // VK_MENU
-    {IDC_KEY_MUHENKAN, 0x1D, KeyKind::kOrdinary, 0, {146, 126, 28, 21}},          // VK_NONCONVERT
-    {IDC_KEY_SPACE, 0x20, KeyKind::kOrdinary, 0, {174, 126, 112, 21}},            // VK_SPACE
-    {IDC_KEY_HENKAN, 0x1C, KeyKind::kOrdinary, 0, {286, 126, 28, 21}},            // VK_CONVERT
-    {IDC_KEY_KANA, 0xF2, KeyKind::kOrdinary, 0, {314, 126, 28, 21}},              // VK_OEM_COPY
-    {IDC_KEY_RCTRL, 0x11, KeyKind::kModifier, 0, {342, 126, 28, 21}},             // VK_CONTROL
-    {IDC_KEY_LEFT, 0x25, KeyKind::kOrdinary, 0, {370, 126, 28, 21}},              // VK_LEFT
-    {IDC_KEY_DOWN, 0x28, KeyKind::kOrdinary, 0, {398, 126, 28, 21}},              // VK_DOWN
-    {IDC_KEY_RIGHT, 0x27, KeyKind::kOrdinary, 0, {426, 126, 28, 21}},             // VK_RIGHT
-    {IDC_KEY_NUM_0, 0x2D, KeyKind::kNumpad, 0, {458, 126, 28, 21}},  // VK_INSERT with NumLock off
-    {IDC_KEY_NUM_DECIMAL, 0x2E, KeyKind::kNumpad, 0, {486, 126, 28, 21}},  // VK_DELETE with NumLock
-                                                                           // off
-    {IDC_KEY_RESTART, 0x00, KeyKind::kCommand, 0, {514, 126, 28, 21}},     // none
-    {IDC_KEY_POWER_OFF, 0x00, KeyKind::kCommand, 0, {542, 126, 28, 21}},   // none
-    {IDC_KEY_NUM_ENTER, 0x0D, KeyKind::kOrdinary, 0, {542, 82, 28, 43}},   // VK_RETURN
+    {IDC_KEY_ESC, 0x1B, KeyKind::kOrdinary, 0, {5, 24, 28, 12}, {}},                 // VK_ESCAPE
+    {IDC_KEY_F1, 0x70, KeyKind::kOrdinary, 0, {34, 24, 28, 12}, {}},                 // VK_F1
+    {IDC_KEY_F2, 0x71, KeyKind::kOrdinary, 0, {62, 24, 28, 12}, {}},                 // VK_F2
+    {IDC_KEY_F3, 0x72, KeyKind::kOrdinary, 0, {90, 24, 28, 12}, {}},                 // VK_F3
+    {IDC_KEY_F4, 0x73, KeyKind::kOrdinary, 0, {118, 24, 28, 12}, {}},                // VK_F4
+    {IDC_KEY_F5, 0x74, KeyKind::kOrdinary, 0, {148, 24, 28, 12}, {}},                // VK_F5
+    {IDC_KEY_F6, 0x75, KeyKind::kOrdinary, 0, {176, 24, 28, 12}, {}},                // VK_F6
+    {IDC_KEY_F7, 0x76, KeyKind::kOrdinary, 0, {204, 24, 28, 12}, {}},                // VK_F7
+    {IDC_KEY_F8, 0x77, KeyKind::kOrdinary, 0, {232, 24, 28, 12}, {}},                // VK_F8
+    {IDC_KEY_F9, 0x78, KeyKind::kOrdinary, 0, {262, 24, 28, 12}, {}},                // VK_F9
+    {IDC_KEY_F10, 0x79, KeyKind::kOrdinary, 0, {290, 24, 28, 12}, {}},               // VK_F10
+    {IDC_KEY_F11, 0x7A, KeyKind::kOrdinary, 0, {318, 24, 28, 12}, {}},               // VK_F11
+    {IDC_KEY_F12, 0x7B, KeyKind::kOrdinary, 0, {346, 24, 28, 12}, {}},               // VK_F12
+    {IDC_KEY_PRTSC, 0x2C, KeyKind::kOrdinary, 0, {377, 24, 28, 12}, {}},             // VK_SNAPSHOT
+    {IDC_KEY_INS, 0x2D, KeyKind::kOrdinary, 0, {408, 24, 23, 12}, {}},               // VK_INSERT
+    {IDC_KEY_DEL, 0x2E, KeyKind::kOrdinary, 0, {431, 24, 23, 12}, {}},               // VK_DELETE
+    {IDC_KEY_NUMLOCK, 0x90, KeyKind::kLock, 0, {458, 24, 56, 12}, {}},               // VK_NUMLOCK
+    {IDC_KEY_STATE_REFRESH, 0x00, KeyKind::kCommand, 0, {514, 24, 56, 12}, {}},      // none
+    {IDC_KEY_HANKAKU, 0xF3, KeyKind::kOrdinary, 0, {5, 38, 57, 21}, {}},             // VK_OEM_AUTO
+    {IDC_KEY_1, 0x31, KeyKind::kOrdinary, 0, {62, 38, 28, 21}, {'1', '!'}},          // '1'
+    {IDC_KEY_2, 0x32, KeyKind::kOrdinary, 0, {90, 38, 28, 21}, {'2', '"'}},          // '2'
+    {IDC_KEY_3, 0x33, KeyKind::kOrdinary, 0, {118, 38, 28, 21}, {'3', '#'}},         // '3'
+    {IDC_KEY_4, 0x34, KeyKind::kOrdinary, 0, {146, 38, 28, 21}, {'4', '$'}},         // '4'
+    {IDC_KEY_5, 0x35, KeyKind::kOrdinary, 0, {174, 38, 28, 21}, {'5', '%'}},         // '5'
+    {IDC_KEY_6, 0x36, KeyKind::kOrdinary, 0, {202, 38, 28, 21}, {'6', '&'}},         // '6'
+    {IDC_KEY_7, 0x37, KeyKind::kOrdinary, 0, {230, 38, 28, 21}, {'7', '\''}},        // '7'
+    {IDC_KEY_8, 0x38, KeyKind::kOrdinary, 0, {258, 38, 28, 21}, {'8', '('}},         // '8'
+    {IDC_KEY_9, 0x39, KeyKind::kOrdinary, 0, {286, 38, 28, 21}, {'9', ')'}},         // '9'
+    {IDC_KEY_0, 0x30, KeyKind::kOrdinary, 0, {314, 38, 28, 21}, {'0', 0}},           // '0'
+    {IDC_KEY_MINUS, 0xBD, KeyKind::kOrdinary, 0, {342, 38, 28, 21}, {'-', '='}},     // VK_OEM_MINUS
+    {IDC_KEY_CARET, 0xDE, KeyKind::kOrdinary, 0, {370, 38, 28, 21}, {'^', '~'}},     // VK_OEM_7
+    {IDC_KEY_YEN, 0xDC, KeyKind::kOrdinary, 0, {398, 38, 28, 21}, {'\\', '|'}},      // VK_OEM_5
+    {IDC_KEY_BS, 0x08, KeyKind::kOrdinary, 0, {426, 38, 28, 21}, {}},                // VK_BACK
+    {IDC_KEY_NUM_TAB, 0x09, KeyKind::kOrdinary, 0, {458, 38, 28, 21}, {}},           // VK_TAB
+    {IDC_KEY_NUM_DIVIDE, 0x6F, KeyKind::kOrdinary, 0, {486, 38, 28, 21}, {}},        // VK_DIVIDE
+    {IDC_KEY_NUM_MULTIPLY, 0x6A, KeyKind::kOrdinary, 0, {514, 38, 28, 21}, {}},      // VK_MULTIPLY
+    {IDC_KEY_NUM_SUBTRACT, 0x6D, KeyKind::kOrdinary, 0, {542, 38, 28, 21}, {}},      // VK_SUBTRACT
+    {IDC_KEY_TAB, 0x09, KeyKind::kOrdinary, 0, {5, 60, 57, 21}, {'\t', 0}},          // VK_TAB
+    {IDC_KEY_Q, 0x51, KeyKind::kOrdinary, 0, {62, 60, 28, 21}, {'q', 'Q'}},          // 'Q'
+    {IDC_KEY_W, 0x57, KeyKind::kOrdinary, 0, {90, 60, 28, 21}, {'w', 'W'}},          // 'W'
+    {IDC_KEY_E, 0x45, KeyKind::kOrdinary, 0, {118, 60, 28, 21}, {'e', 'E'}},         // 'E'
+    {IDC_KEY_R, 0x52, KeyKind::kOrdinary, 0, {146, 60, 28, 21}, {'r', 'R'}},         // 'R'
+    {IDC_KEY_T, 0x54, KeyKind::kOrdinary, 0, {174, 60, 28, 21}, {'t', 'T'}},         // 'T'
+    {IDC_KEY_Y, 0x59, KeyKind::kOrdinary, 0, {202, 60, 28, 21}, {'y', 'Y'}},         // 'Y'
+    {IDC_KEY_U, 0x55, KeyKind::kOrdinary, 0, {230, 60, 28, 21}, {'u', 'U'}},         // 'U'
+    {IDC_KEY_I, 0x49, KeyKind::kOrdinary, 0, {258, 60, 28, 21}, {'i', 'I'}},         // 'I'
+    {IDC_KEY_O, 0x4F, KeyKind::kOrdinary, 0, {286, 60, 28, 21}, {'o', 'O'}},         // 'O'
+    {IDC_KEY_P, 0x50, KeyKind::kOrdinary, 0, {314, 60, 28, 21}, {'p', 'P'}},         // 'P'
+    {IDC_KEY_AT, 0xC0, KeyKind::kOrdinary, 0, {342, 60, 28, 21}, {'@', '`'}},        // VK_OEM_3
+    {IDC_KEY_LBRACKET, 0xDB, KeyKind::kOrdinary, 0, {370, 60, 28, 21}, {'[', '{'}},  // VK_OEM_4
+    {IDC_KEY_ENTER, 0x0D, KeyKind::kOrdinary, 0, {399, 60, 55, 43}, {'\n', 0}},      // VK_RETURN
+    {IDC_KEY_NUM_7, 0x24, KeyKind::kNumpad, 0, {458, 60, 28, 21}, {}},  // VK_HOME with NumLock off
+    {IDC_KEY_NUM_8, 0x26, KeyKind::kNumpad, 0, {486, 60, 28, 21}, {}},  // VK_UP with NumLock off
+    {IDC_KEY_NUM_9, 0x21, KeyKind::kNumpad, 0, {514, 60, 28, 21}, {}},  // VK_PRIOR with NumLock off
+    {IDC_KEY_NUM_ADD, 0x6B, KeyKind::kOrdinary, 0, {542, 60, 28, 21}, {}},            // VK_ADD
+    {IDC_KEY_CAPSLOCK, 0x14, KeyKind::kLock, 0, {5, 82, 57, 21}, {}},                 // VK_CAPITAL
+    {IDC_KEY_A, 0x41, KeyKind::kOrdinary, 0, {62, 82, 28, 21}, {'a', 'A'}},           // 'A'
+    {IDC_KEY_S, 0x53, KeyKind::kOrdinary, 0, {90, 82, 28, 21}, {'s', 'S'}},           // 'S'
+    {IDC_KEY_D, 0x44, KeyKind::kOrdinary, 0, {118, 82, 28, 21}, {'d', 'D'}},          // 'D'
+    {IDC_KEY_F, 0x46, KeyKind::kOrdinary, 0, {146, 82, 28, 21}, {'f', 'F'}},          // 'F'
+    {IDC_KEY_G, 0x47, KeyKind::kOrdinary, 0, {174, 82, 28, 21}, {'g', 'G'}},          // 'G'
+    {IDC_KEY_H, 0x48, KeyKind::kOrdinary, 0, {202, 82, 28, 21}, {'h', 'H'}},          // 'H'
+    {IDC_KEY_J, 0x4A, KeyKind::kOrdinary, 0, {230, 82, 28, 21}, {'j', 'J'}},          // 'J'
+    {IDC_KEY_K, 0x4B, KeyKind::kOrdinary, 0, {258, 82, 28, 21}, {'k', 'K'}},          // 'K'
+    {IDC_KEY_L, 0x4C, KeyKind::kOrdinary, 0, {286, 82, 28, 21}, {'l', 'L'}},          // 'L'
+    {IDC_KEY_SEMICOLON, 0xBB, KeyKind::kOrdinary, 0, {314, 82, 28, 21}, {';', '+'}},  // VK_OEM_PLUS
+    {IDC_KEY_COLON, 0xBA, KeyKind::kOrdinary, 0, {342, 82, 28, 21}, {':', '*'}},      // VK_OEM_1
+    {IDC_KEY_RBRACKET, 0xDD, KeyKind::kOrdinary, 0, {370, 82, 28, 21}, {']', '}'}},   // VK_OEM_6
+    {IDC_KEY_NUM_4, 0x25, KeyKind::kNumpad, 0, {458, 82, 28, 21}, {}},  // VK_LEFT with NumLock off
+    {IDC_KEY_NUM_5, 0x00, KeyKind::kNumpad, 0, {486, 82, 28, 21}, {}},  // none with NumLock off
+    {IDC_KEY_NUM_6, 0x27, KeyKind::kNumpad, 0, {514, 82, 28, 21}, {}},  // VK_RIGHT with NumLock off
+    {IDC_KEY_LSHIFT, 0x10, KeyKind::kModifier, IDC_KEY_RSHIFT, {5, 104, 57, 21}, {}},  // VK_SHIFT
+    {IDC_KEY_Z, 0x5A, KeyKind::kOrdinary, 0, {62, 104, 28, 21}, {'z', 'Z'}},           // 'Z'
+    {IDC_KEY_X, 0x58, KeyKind::kOrdinary, 0, {90, 104, 28, 21}, {'x', 'X'}},           // 'X'
+    {IDC_KEY_C, 0x43, KeyKind::kOrdinary, 0, {118, 104, 28, 21}, {'c', 'C'}},          // 'C'
+    {IDC_KEY_V, 0x56, KeyKind::kOrdinary, 0, {146, 104, 28, 21}, {'v', 'V'}},          // 'V'
+    {IDC_KEY_B, 0x42, KeyKind::kOrdinary, 0, {174, 104, 28, 21}, {'b', 'B'}},          // 'B'
+    {IDC_KEY_N, 0x4E, KeyKind::kOrdinary, 0, {202, 104, 28, 21}, {'n', 'N'}},          // 'N'
+    {IDC_KEY_M, 0x4D, KeyKind::kOrdinary, 0, {230, 104, 28, 21}, {'m', 'M'}},          // 'M'
+    {IDC_KEY_COMMA, 0xBC, KeyKind::kOrdinary, 0, {258, 104, 28, 21}, {',', '<'}},   // VK_OEM_COMMA
+    {IDC_KEY_PERIOD, 0xBE, KeyKind::kOrdinary, 0, {286, 104, 28, 21}, {'.', '>'}},  // VK_OEM_PERIOD
+    {IDC_KEY_SLASH, 0xBF, KeyKind::kOrdinary, 0, {314, 104, 28, 21}, {'/', '?'}},   // VK_OEM_2
+    {IDC_KEY_BACKSLASH, 0xE2, KeyKind::kOrdinary, 0, {342, 104, 28, 21}, {'\\', '_'}},  // OEM_102
+    {IDC_KEY_RSHIFT, 0x10, KeyKind::kModifier, 0, {370, 104, 28, 21}, {}},              // VK_SHIFT
+    {IDC_KEY_UP, 0x26, KeyKind::kOrdinary, 0, {398, 104, 28, 21}, {}},                  // VK_UP
+    {IDC_KEY_NUM_1, 0x23, KeyKind::kNumpad, 0, {458, 104, 28, 21}, {}},  // VK_END with NumLock off
+    {IDC_KEY_NUM_2, 0x28, KeyKind::kNumpad, 0, {486, 104, 28, 21}, {}},  // VK_DOWN with NumLock off
+    {IDC_KEY_NUM_3, 0x22, KeyKind::kNumpad, 0, {514, 104, 28, 21}, {}},  // VK_NEXT with NumLock off
+    {IDC_KEY_LCTRL, 0x11, KeyKind::kModifier, IDC_KEY_RCTRL, {62, 126, 28, 21}, {}},  // VK_CONTROL
+    {IDC_KEY_WIN, 0x5B, KeyKind::kWinModifier, 0, {90, 126, 28, 21}, {}},             // VK_LWIN
+    {IDC_KEY_ALT, 0x12, KeyKind::kModifier, 0, {118, 126, 28, 21}, {}},               // VK_MENU
+    {IDC_KEY_MUHENKAN, 0x1D, KeyKind::kOrdinary, 0, {146, 126, 28, 21}, {}},      // VK_NONCONVERT
+    {IDC_KEY_SPACE, 0x20, KeyKind::kOrdinary, 0, {174, 126, 112, 21}, {' ', 0}},  // VK_SPACE
+    {IDC_KEY_HENKAN, 0x1C, KeyKind::kOrdinary, 0, {286, 126, 28, 21}, {}},        // VK_CONVERT
+    {IDC_KEY_KANA, 0xF2, KeyKind::kOrdinary, 0, {314, 126, 28, 21}, {}},          // VK_OEM_COPY
+    {IDC_KEY_RCTRL, 0x11, KeyKind::kModifier, 0, {342, 126, 28, 21}, {}},         // VK_CONTROL
+    {IDC_KEY_LEFT, 0x25, KeyKind::kOrdinary, 0, {370, 126, 28, 21}, {}},          // VK_LEFT
+    {IDC_KEY_DOWN, 0x28, KeyKind::kOrdinary, 0, {398, 126, 28, 21}, {}},          // VK_DOWN
+    {IDC_KEY_RIGHT, 0x27, KeyKind::kOrdinary, 0, {426, 126, 28, 21}, {}},         // VK_RIGHT
+    {IDC_KEY_NUM_0, 0x2D, KeyKind::kNumpad, 0, {458, 126, 28, 21}, {}},  // VK_INSERT, NumLock off
+    {IDC_KEY_NUM_DECIMAL, 0x2E, KeyKind::kNumpad, 0, {486, 126, 28, 21}, {}},  // VK_DELETE
+    {IDC_KEY_RESTART, 0x00, KeyKind::kCommand, 0, {514, 126, 28, 21}, {}},     // none
+    {IDC_KEY_POWER_OFF, 0x00, KeyKind::kCommand, 0, {542, 126, 28, 21}, {}},   // none
+    {IDC_KEY_NUM_ENTER, 0x0D, KeyKind::kOrdinary, 0, {542, 82, 28, 43}, {}},   // VK_RETURN
 }};
 
 constexpr std::array<int, kResetKeyCount> kResetKeyIds = {

@@ -25,12 +25,22 @@ struct DialogRect {
   int height;
 };
 
+// The ASCII characters a key types on a JIS keyboard, alone and with Shift; 0 where it
+// types none (Shift+0, the keys that type no character). Tab and the main Enter type '\t'
+// and '\n'. The keys of the numeric keypad are left out: the main block types the same
+// characters whatever the NumLock state.
+struct TypedChars {
+  char plain;
+  char shifted;
+};
+
 struct KeyDef {
   int id;    // control id in the main window's template
   int code;  // virtual-key code after a reset (keypad: its NumLock-off code); 0: none
   KeyKind kind;
   int partner;  // key that shares this key's latched look; 0: none
   DialogRect place;
+  TypedChars typed;
 };
 
 constexpr int kKeyCount = 104;

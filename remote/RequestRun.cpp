@@ -1,11 +1,16 @@
 #include "remote/RequestRun.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "keyboard/KeyTable.h"
+#include "keyboard/RemoteKeyboard.h"
 #include "remote/CommLogFile.h"
-#include "remote/RemoteKeyboard.h"
+#include "remote/KeySequenceRun.h"
+#include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
 namespace {
@@ -120,6 +125,84 @@ void WriteKeyRecords(CCommLogFile& log, short nCommand, const char* pszRequest,
   }
 }
 
+// The frame that both kinds of run share: one log run around it, and a new connection
+// made and authenticated when none is open.
+class CRun {
+ public:
+  CRun(CLinkwire& link, CIniFile& common, CRequestSink& sink)
+      : m_link(link), m_settings(common), m_sink(sink) {}
+  ~CRun() {
+    if (!m_pLog) return;
+    try {
+      m_pLog->EndRun();
+    } catch (...) {
+      // Nothing is left to record it in.
+    }
+    CCommLogFile::CloseCurrent();
+  }
+  CRun(const CRun&) = delete;
+  CRun& operator=(const CRun&) = delete;
+
+  // Opens the run's log when "WriteLog" is set. The run keeps its own log object: a
+  // disconnect on another thread may end the sharing of the current one meanwhile.
+  void Begin() {
+    if (!m_settings.WriteLog()) return;
+    m_pLog = m_settings.OpenLog();
+    m_pLog->BeginRun();
+  }
+
+  // Connects and authenticates unless the link is connected: kConnect when no connection
+  // could be made, kAuthenticate when the authentication failed (*pResult and pszPayload
+  // hold its reply), kRequest when the run may go on.
+  RunStage Connect(const char* pszPermitId, int* pResult, char* pszPayload) {
+    if (m_link.IsConnected()) return RunStage::kRequest;
+    if (!m_link.Connect() || !m_link.IsConnected()) return RunStage::kConnect;
+    if (m_pLog) {
+      m_pLog->WriteSeparator();
+      m_pLog->WriteConnected(m_link.GetHostName(), m_link.GetPortNumber());
+    }
+    CExchange authentication(m_link, m_settings, m_sink, m_pLog.get());
+    BOOL bAuthenticated = FALSE;
+    try {
+      bAuthenticated = authentication.Carry(kCommandAuthenticate, pszPermitId, pResult, pszPayload);
+    } catch (...) {
+      // A failed authentication, whatever ended it.
+    }
+    return bAuthenticated ? RunStage::kRequest : RunStage::kAuthenticate;
+  }
+
+  // Carries one request and, when it succeeded, writes its detail records. *pResult is 0
+  // only for a complete reply with result 0; pszPayload (kReplySize bytes) receives the
+  // reply's payload.
+  void Carry(short nCommand, const char* pszRequest, int* pResult, char* pszPayload) {
+    *pResult = -1;
+    pszPayload[0] = '\0';
+    CExchange request(m_link, m_settings, m_sink, m_pLog.get());
+    try {
+      if (request.Carry(nCommand, pszRequest, pResult, pszPayload) && m_pLog) {
+        if (nCommand == kCommandKeyState || nCommand == kCommandKeyPress) {
+          WriteKeyRecords(*m_pLog, nCommand, pszRequest, pszPayload);
+        } else if (nCommand == kCommandPower) {
+          m_pLog->WriteShutDown(pszPayload);
+        }
+      }
+    } catch (...) {
+      // The exchange failed; its result stands as it was left.
+    }
+  }
+
+  // The "Exception:" record of an exception that ended the run.
+  void RecordException(unsigned long nError) {
+    if (m_pLog) m_pLog->WriteException(nError);
+  }
+
+ private:
+  CLinkwire& m_link;
+  CRunSettings m_settings;
+  CRequestSink& m_sink;
+  std::shared_ptr<CCommLogFile> m_pLog;
+};
+
 }  // namespace
 
 short RequestOutcome::ReportedCommand(short nPending) const {
@@ -139,64 +222,97 @@ void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CReque
   pOutcome->stage = RunStage::kRequest;
   pOutcome->nResult = -1;
   pOutcome->szPayload[0] = '\0';
-  CRunSettings settings(common);
-  // The run keeps its own log object: a disconnect on the window's thread may end the
-  // sharing of the current one meanwhile.
-  std::shared_ptr<CCommLogFile> pLog;
+  CRun run(link, common, sink);
   try {
-    if (settings.WriteLog()) {
-      pLog = settings.OpenLog();
-      pLog->BeginRun();
-    }
-    if (!link.IsConnected()) {
-      if (!link.Connect() || !link.IsConnected()) {
-        pOutcome->stage = RunStage::kConnect;
-      } else {
-        if (pLog) {
-          pLog->WriteSeparator();
-          pLog->WriteConnected(link.GetHostName(), link.GetPortNumber());
-        }
-        CExchange authentication(link, settings, sink, pLog.get());
-        BOOL bAuthenticated = FALSE;
-        try {
-          bAuthenticated = authentication.Carry(kCommandAuthenticate, job.szPermitId,
-                                                &pOutcome->nResult, pOutcome->szPayload);
-        } catch (...) {
-          // A failed authentication, whatever ended it.
-        }
-        if (!bAuthenticated) pOutcome->stage = RunStage::kAuthenticate;
-      }
-    }
+    run.Begin();
+    pOutcome->stage = run.Connect(job.szPermitId, &pOutcome->nResult, pOutcome->szPayload);
     if (pOutcome->stage == RunStage::kRequest) {
-      pOutcome->szPayload[0] = '\0';
-      CExchange request(link, settings, sink, pLog.get());
-      try {
-        if (request.Carry(job.nCommand, job.szRequest, &pOutcome->nResult, pOutcome->szPayload) &&
-            pLog) {
-          if (job.nCommand == kCommandKeyState || job.nCommand == kCommandKeyPress) {
-            WriteKeyRecords(*pLog, job.nCommand, job.szRequest, pOutcome->szPayload);
-          } else if (job.nCommand == kCommandPower) {
-            pLog->WriteShutDown(pOutcome->szPayload);
-          }
-        }
-      } catch (...) {
-        // The exchange failed; its result stands as it was left.
-      }
+      run.Carry(job.nCommand, job.szRequest, &pOutcome->nResult, pOutcome->szPayload);
     }
   } catch (...) {
     const unsigned long nError = LastPlatformError();
     pOutcome->stage = RunStage::kRequest;
     pOutcome->nResult = -1;
-    if (pLog) pLog->WriteException(nError);
+    run.RecordException(nError);
   }
-  if (pLog) {
-    try {
-      pLog->EndRun();
-    } catch (...) {
-      // Nothing is left to record it in.
+}
+
+void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common,
+                    CKeySequenceSink& sink, KeySequenceOutcome* pOutcome) {
+  *pOutcome = KeySequenceOutcome();
+  CRun run(link, common, sink);
+  char szPayload[kReplySize] = {};
+  try {
+    run.Begin();
+    pOutcome->nCommand = kCommandAuthenticate;
+    switch (run.Connect(job.szPermitId, &pOutcome->nResult, szPayload)) {
+      case RunStage::kConnect:
+        pOutcome->end = KeySequenceEnd::kNoConnection;
+        pOutcome->nCommand = kCommandNone;
+        return;
+      case RunStage::kAuthenticate:
+        pOutcome->end = pOutcome->nResult == -1 ? KeySequenceEnd::kLost : KeySequenceEnd::kRefused;
+        return;
+      case RunStage::kRequest:
+        break;
     }
-    CCommLogFile::CloseCurrent();
+
+    pOutcome->nCommand = kCommandKeyState;
+    char szRequest[kRequestPayloadSize];
+    BuildKeyStatePayload(szRequest);
+    run.Carry(kCommandKeyState, szRequest, &pOutcome->nResult, szPayload);
+    if (pOutcome->nResult != 0) {
+      pOutcome->end = pOutcome->nResult == -1 ? KeySequenceEnd::kLost : KeySequenceEnd::kRefused;
+      return;
+    }
+    pOutcome->bKeyStatesRead = true;
+    pOutcome->bNumLockOn = szPayload[0] == '1';
+    pOutcome->bCapsLockOn = szPayload[0] != '\0' && szPayload[1] == '1';
+
+    std::vector<keyboard::KeyCombo> combos;
+    if (!job.makeCombos || !job.makeCombos(pOutcome->bCapsLockOn, &combos)) {
+      pOutcome->end = KeySequenceEnd::kNoKeys;
+      return;
+    }
+    pOutcome->nTotal = combos.size();
+    sink.OnKeysDone(0, pOutcome->nTotal);
+    pOutcome->nCommand = kCommandKeyPress;
+    for (const keyboard::KeyCombo& combo : combos) {
+      if (sink.CancelRequested()) {
+        pOutcome->end = KeySequenceEnd::kCancelled;
+        return;
+      }
+      BuildKeyPressPayload(combo, szRequest);
+      run.Carry(kCommandKeyPress, szRequest, &pOutcome->nResult, szPayload);
+      if (pOutcome->nResult != 0) {
+        pOutcome->end = pOutcome->nResult == -1 ? KeySequenceEnd::kLost : KeySequenceEnd::kRefused;
+        return;
+      }
+      sink.OnKeysDone(++pOutcome->nDone, pOutcome->nTotal);
+    }
+    pOutcome->end = KeySequenceEnd::kDone;
+  } catch (...) {
+    const unsigned long nError = LastPlatformError();
+    pOutcome->end = KeySequenceEnd::kLost;
+    pOutcome->nResult = -1;
+    run.RecordException(nError);
   }
+}
+
+void BuildKeyStatePayload(char* pszPayload) {
+  std::snprintf(pszPayload, kRequestPayloadSize, "%02X%02X",
+                static_cast<unsigned>(keyboard::FindKey(IDC_KEY_NUMLOCK)->code),
+                static_cast<unsigned>(keyboard::FindKey(IDC_KEY_CAPSLOCK)->code));
+}
+
+void BuildKeyPressPayload(const keyboard::KeyCombo& combo, char* pszPayload) {
+  // At most kMaxComboKeys codes of two digits and the tail: far below the buffer's size.
+  int nLength = 0;
+  for (int i = 0; i < combo.count; ++i) {
+    nLength += std::snprintf(pszPayload + nLength, kRequestPayloadSize - nLength, "%02X",
+                             static_cast<unsigned>(combo.codes[i] & 0xFF));
+  }
+  std::snprintf(pszPayload + nLength, kRequestPayloadSize - nLength, "%c%d%c%d", ',', 0, ',', 0);
 }
 
 void LogDisconnect(CIniFile& common, CLinkwire& link) {

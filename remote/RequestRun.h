@@ -15,6 +15,10 @@ constexpr short kCommandKeyPress = 4;
 constexpr short kCommandPower = 8;
 constexpr short kCommandNone = 9;
 
+// Kinds of a power request, as its payload and the server's reply name them.
+constexpr short kPowerShutDown = 1;
+constexpr short kPowerRestart = 2;
+
 // Sizes of the pending payload and of the identifier.
 constexpr int kRequestPayloadSize = 512;
 constexpr int kPermitIdSize = 512;
@@ -62,6 +66,10 @@ class CRequestSink {
 // throws: an exception ends the run with result -1 and an "Exception:" record.
 void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,
                 RequestOutcome* pOutcome);
+
+// The payload of the key-state request: the codes of the NumLock and CapsLock keys ("9014").
+// pszPayload holds kRequestPayloadSize bytes.
+void BuildKeyStatePayload(char* pszPayload);
 
 // The "Disconnected:" record of a disconnect of link, when "WriteLog" of common is set. A
 // run that is still going keeps its own log object; the next run opens a fresh one.

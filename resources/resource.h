@@ -127,4 +127,59 @@
 #define IDC_KEY_POWER_OFF 1116
 #define IDC_KEY_NUM_ENTER 1113
 
+// The settings dialogs and the about box.
+#define IDD_ABOUTBOX 100
+#define IDD_COMMON_SETUP 131
+#define IDD_COMM_SETUP 134
+
+// Items of the common settings dialog's log level list, one per level from 0 to 6 and
+// numbered in that order; the dialog adds them to the list itself.
+#define IDS_LOG_LEVEL_NONE 105
+#define IDS_LOG_LEVEL_TITLE 106
+#define IDS_LOG_LEVEL_ERROR 107
+#define IDS_LOG_LEVEL_WARNING 108
+#define IDS_LOG_LEVEL_SUMMARY 109
+#define IDS_LOG_LEVEL_DETAIL 110
+#define IDS_LOG_LEVEL_ALL 111
+
+// Common settings dialog, in template order.
+#define IDC_COMMON_COMM_GROUP 1004
+#define IDC_RECV_WAIT_LABEL 1036
+#define IDC_RECV_WAIT 1037
+#define IDC_RECV_WAIT_RANGE 1038
+#define IDC_LOG_DIR_LABEL 1020
+#define IDC_SELECT_FOLDER 1022
+#define IDC_LOG_DIR 1021
+#define IDC_WRITE_LOG 1023
+#define IDC_LOG_LEVEL 1051
+#define IDC_COMMON_KEYBOARD_GROUP 1024
+#define IDC_PERMIT_PHYSICAL 1025
+#define IDC_PERMIT_BEEP 1026
+
+// Connection settings dialog, in template order.
+#define IDC_COMM_LAN_GROUP 1009
+#define IDC_COMM_IP_GROUP 1010
+#define IDC_IPV4 1011
+#define IDC_IPV6 1012
+#define IDC_HOST_NAME_LABEL 1008
+#define IDC_HOST_NAME 1019
+#define IDC_PORT_LABEL 1013
+#define IDC_PORT 1014
+#define IDC_PORT_RANGE 1015
+#define IDC_CONN_WAIT_LABEL 1020
+#define IDC_CONN_WAIT 1021
+#define IDC_CONN_WAIT_UNIT 1022
+#define IDC_COMM_WAIT_LABEL 1016
+#define IDC_COMM_WAIT 1017
+#define IDC_COMM_WAIT_UNIT 1018
+#define IDC_PERMIT_ID_LABEL 1005
+#define IDC_PERMIT_ID 1006
+#define IDC_PERMIT_ID_HINT 1007
+
+// About box.
+#define IDC_ABOUT_ICON 1000
+#define IDC_ABOUT_TITLE 1001
+#define IDC_ABOUT_COPYRIGHT 1002
+#define IDC_ABOUT_WEB_ADDRESS 1003
+
 #endif  // TAPDECK_RESOURCES_RESOURCE_H_

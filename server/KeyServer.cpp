@@ -18,8 +18,8 @@ typedef std::chrono::steady_clock Clock;
 
 const char kUsage[] =
     "usage: keyserver [--host ADDR] [--port N] [--port-file FILE] [--log FILE]\n"
-    "  [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--toggle-locks] [--refuse-keys]\n"
-    "  [--max-seconds N] [--allow-nonlocal]\n"
+    "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--toggle-locks]\n"
+    "  [--refuse-keys] [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
     "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
     "  [--split] [--bad-length] [--close-mid-reply]\n";
 
@@ -36,11 +36,16 @@ bool ParseInt(const char* pszText, int nMin, int nMax, int* pValue) {
 class CRecordFile {
  public:
   explicit CRecordFile(const std::string& strPath)
-      : m_pFile(strPath.empty() ? nullptr : std::fopen(strPath.c_str(), "w")) {}
+      : m_strPath(strPath), m_pFile(strPath.empty() ? nullptr : std::fopen(strPath.c_str(), "w")) {}
   ~CRecordFile() {
     if (m_pFile != nullptr) std::fclose(m_pFile);
   }
-  bool Failed(const std::string& strPath) const { return !strPath.empty() && m_pFile == nullptr; }
+  // True, after a message on stderr, when the file was asked for and could not be opened.
+  bool ReportFailure() const {
+    if (m_strPath.empty() || m_pFile != nullptr) return false;
+    std::fprintf(stderr, "keyserver: cannot write %s\n", m_strPath.c_str());
+    return true;
+  }
   // Flushed at once: a test reads the file while the server runs.
   void Write(const std::string& strLine) {
     if (m_pFile == nullptr) return;
@@ -49,6 +54,7 @@ class CRecordFile {
   }
 
  private:
+  const std::string m_strPath;
   std::FILE* m_pFile;
 };
 
@@ -109,10 +115,32 @@ struct LockStates {
   char chCapsLock;
 };
 
+// A request as one readable line: bytes outside printable ASCII, and the backslash, as
+// \xNN.
+std::string EscapeRequest(const std::string& strRequest) {
+  std::string strLine;
+  for (unsigned char ch : strRequest) {
+    if (ch >= 0x20 && ch < 0x7F && ch != '\\') {
+      strLine += static_cast<char>(ch);
+    } else {
+      char szEscape[8];
+      std::snprintf(szEscape, sizeof(szEscape), "\\x%02X", ch);
+      strLine += szEscape;
+    }
+  }
+  return strLine;
+}
+
 class CSession {
  public:
-  CSession(const KeyServerOptions& options, LockStates& locks, CRecordFile& record, SOCKET hSocket)
-      : m_options(options), m_locks(locks), m_record(record), m_hSocket(hSocket) {}
+  CSession(const KeyServerOptions& options, LockStates& locks, CRecordFile& record,
+           CRecordFile& requests, int& nKeyPresses, SOCKET hSocket)
+      : m_options(options),
+        m_locks(locks),
+        m_record(record),
+        m_requests(requests),
+        m_nKeyPresses(nKeyPresses),
+        m_hSocket(hSocket) {}
 
   // Serves requests until the client closes, a reply ends the connection, or the time
   // limit passes.
@@ -124,9 +152,11 @@ class CSession {
       const int nCount = static_cast<int>(recv(m_hSocket, achData, sizeof(achData), 0));
       if (nCount <= 0) return;
       strPending.append(achData, static_cast<size_t>(nCount));
+      std::string strRequest;
       std::string strBody;
       Taken taken;
-      while ((taken = TakeRequest(&strPending, &strBody)) == kTaken) {
+      while ((taken = TakeRequest(&strPending, &strRequest, &strBody)) == kTaken) {
+        m_requests.Write(EscapeRequest(strRequest));
         if (!Answer(strBody)) return;
       }
       if (taken == kMalformed || strPending.size() > static_cast<size_t>(kMaxRequest)) {
@@ -140,7 +170,7 @@ class CSession {
   enum Taken { kTaken, kIncomplete, kMalformed };
 
   // Takes one complete request "L,body" off the front of the pending bytes.
-  static Taken TakeRequest(std::string* pPending, std::string* pBody) {
+  static Taken TakeRequest(std::string* pPending, std::string* pRequest, std::string* pBody) {
     const size_t nComma = pPending->find(',');
     if (nComma == std::string::npos) return kIncomplete;
     int nLength = 0;
@@ -149,6 +179,7 @@ class CSession {
     }
     const size_t nEnd = nComma + 1 + static_cast<size_t>(nLength);
     if (pPending->size() < nEnd) return kIncomplete;
+    *pRequest = pPending->substr(0, nEnd);
     *pBody = pPending->substr(nComma + 1, static_cast<size_t>(nLength));
     pPending->erase(0, nEnd);
     return kTaken;
@@ -179,7 +210,11 @@ class CSession {
       std::string strCodes;
       if (DecodeKeyCodes(strPayload.substr(0, strPayload.find(',')), &strCodes)) {
         m_record.Write("KeyPress " + strCodes);
-        nResult = m_options.m_bRefuseKeys ? 1 : 0;
+        ++m_nKeyPresses;
+        const bool bRefused =
+            m_options.m_bRefuseKeys ||
+            (m_options.m_nRefuseKeysFrom > 0 && m_nKeyPresses >= m_options.m_nRefuseKeysFrom);
+        nResult = bRefused ? 1 : 0;
         if (nResult == 0 && m_options.m_bToggleLocks) ToggleLocks(strCodes);
       } else {
         m_record.Write("KeyPress bad " + strPayload);
@@ -235,6 +270,8 @@ class CSession {
   const KeyServerOptions& m_options;
   LockStates& m_locks;
   CRecordFile& m_record;
+  CRecordFile& m_requests;
+  int& m_nKeyPresses;  // of the server's run, over all its connections
   SOCKET m_hSocket;
 };
 
@@ -312,12 +349,16 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
       pOptions->m_strPortFile = pszValue;
     } else if (strOption == "--log" && pszValue != nullptr) {
       pOptions->m_strLogFile = pszValue;
+    } else if (strOption == "--requests" && pszValue != nullptr) {
+      pOptions->m_strRequestFile = pszValue;
     } else if (strOption == "--permit-id" && pszValue != nullptr) {
       pOptions->m_strPermitId = pszValue;
     } else if ((strOption == "--numlock" || strOption == "--capslock") && pszValue != nullptr) {
       bOk = ParseInt(pszValue, 0, 1, &nValue);
       (strOption == "--numlock" ? pOptions->m_chNumLock : pOptions->m_chCapsLock) =
           static_cast<char>('0' + nValue);
+    } else if (strOption == "--refuse-keys-from" && pszValue != nullptr) {
+      bOk = ParseInt(pszValue, 1, 1000000000, &pOptions->m_nRefuseKeysFrom);
     } else if (strOption == "--max-seconds" && pszValue != nullptr) {
       bOk = ParseInt(pszValue, 1, 86400, &pOptions->m_nMaxSeconds);
     } else if (strOption == "--misbehave-on" && pszValue != nullptr) {
@@ -358,10 +399,8 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
 int RunKeyServer(const KeyServerOptions& options) {
   if (!SocketStartup()) return 1;
   CRecordFile record(options.m_strLogFile);
-  if (record.Failed(options.m_strLogFile)) {
-    std::fprintf(stderr, "keyserver: cannot write %s\n", options.m_strLogFile.c_str());
-    return 1;
-  }
+  CRecordFile requests(options.m_strRequestFile);
+  if (record.ReportFailure() || requests.ReportFailure()) return 1;
   unsigned short nPort = 0;
   const SOCKET hListen = Listen(options, &nPort);
   if (hListen == INVALID_SOCKET) return 1;
@@ -372,6 +411,7 @@ int RunKeyServer(const KeyServerOptions& options) {
   }
   LockStates locks = {options.m_chNumLock, options.m_chCapsLock};
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.m_nMaxSeconds);
+  int nKeyPresses = 0;
   while (Clock::now() < deadline) {
     if (!WaitReadable(hListen)) continue;
     const SOCKET hClient = accept(hListen, nullptr, nullptr);
@@ -385,7 +425,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     const int nOn = 1;
     setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&nOn), sizeof(nOn));
     record.Write("Connected");
-    CSession(options, locks, record, hClient).Serve(deadline);
+    CSession(options, locks, record, requests, nKeyPresses, hClient).Serve(deadline);
     record.Write("Closed");
     SocketClose(hClient);
   }

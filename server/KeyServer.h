@@ -8,8 +8,9 @@ struct KeyServerOptions {
   std::string m_strHost = "127.0.0.1";
   unsigned short m_nPort = 50020;
   bool m_bAllowNonLocal = false;
-  std::string m_strPortFile;  // receives the port actually bound (for --port 0)
-  std::string m_strLogFile;   // one record line per request
+  std::string m_strPortFile;     // receives the port actually bound (for --port 0)
+  std::string m_strLogFile;      // one record line per request
+  std::string m_strRequestFile;  // every complete request as it arrived, one line each
   std::string m_strPermitId;
   char m_chNumLock = '0';
   char m_chCapsLock = '0';
@@ -17,6 +18,7 @@ struct KeyServerOptions {
   // computer the server stands for; otherwise the locks keep their configured states.
   bool m_bToggleLocks = false;
   bool m_bRefuseKeys = false;
+  int m_nRefuseKeysFrom = 0;  // refuse the Nth key press of the server's run and all after it
   int m_nMaxSeconds = 300;
   // Misbehaviour, for the client's tests; applies to every command, or to one only.
   int m_nMisbehaveOn = -1;

@@ -265,6 +265,23 @@ BOOL CIniFile::WriteBytes(const char* pData, size_t nLength) {
   return Write("\r\n", &nCount) == 2;
 }
 
+std::string CIniFile::Snapshot() {
+  Lock lock(m_mutex);
+  std::string strText;
+  for (const CIniRecord& rec : m_arrRecords) {
+    strText.append(rec.m_pszLine, rec.m_nLength);
+    strText += "\r\n";
+  }
+  return strText;
+}
+
+void CIniFile::Restore(const std::string& strSnapshot) {
+  Lock lock(m_mutex);
+  Clear();
+  m_strText = strSnapshot;
+  ParseText();
+}
+
 void CIniFile::ReadText() {
   std::unique_ptr<char[]> pChunk(new char[kReadChunk]);
   for (;;) {

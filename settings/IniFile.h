@@ -87,6 +87,11 @@ class CIniFile : public CVorBaseFile {
   BOOL SetInt(const char* pszSection, const char* pszKey, const int* pnValue);
   // Writes the text and CR LF.
   BOOL WriteLine(const char* pszLine);
+  // The text that Save would write now, and the records set back to such a text: a caller
+  // whose changes cannot be saved puts the records back as they were before it changed
+  // them, so that memory and file agree again.
+  std::string Snapshot();
+  void Restore(const std::string& strSnapshot);
 
  private:
   BOOL WriteBytes(const char* pData, size_t nLength);

@@ -2,6 +2,9 @@
 // default named here.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+
 // Tapdeck.ini: communication-wide settings.
 inline constexpr const char* kCommPropSection = "CommProp";
 inline constexpr const char* kRecvWaitTimeKey = "RecvWaitTime";  // minutes, 0 no limit
@@ -24,11 +27,15 @@ inline constexpr int kBeepFreqDefault = 1000;
 inline constexpr const char* kBeepDurationKey = "BeepDuration";  // milliseconds
 inline constexpr int kBeepDurationDefault = 50;
 
-// Tapline.ini: one section per connection profile, named by kProfileSectionFormat from
-// kProfileSectionPrefix and the profile number (1 to kMaxProfiles): "CommProp01".
-inline constexpr const char* kProfileSectionPrefix = "CommProp";
-inline constexpr const char* kProfileSectionFormat = "%s%02d";
+// Tapline.ini: one section per connection profile, numbered 1 to kMaxProfiles.
 inline constexpr int kMaxProfiles = 20;
+// Writes the section name of profile n ("CommProp01") into buf, cut to fit cap bytes;
+// false when it had to be cut. Every reader and writer of a profile key names its
+// section with this.
+inline bool FormatProfileSection(int n, char* buf, std::size_t cap) {
+  const int nLength = std::snprintf(buf, cap, "%s%02d", "CommProp", n);
+  return nLength >= 0 && static_cast<std::size_t>(nLength) < cap;
+}
 inline constexpr const char* kIpVersionKey = "IpVersion";  // 0 IPv4, other IPv6
 inline constexpr int kIpVersionDefault = 0;
 inline constexpr const char* kHostNameKey = "HostName";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keyboard/KeyTable.h"
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 
 namespace {
@@ -96,21 +97,21 @@ TEST_F(MainWindow, ShowsEveryKeyWithItsCaption) {
     const char* text;
   };
   const Caption captions[] = {
-      {1012, "ESC"},
-      {1014, "F1"},
-      {1025, "F12"},
-      {1029, "NumLock"},
-      {1112, "キー状態更新"},
-      {1086, "半角/全角"},
-      {1032, "！\n１"},
-      {1045, "\n０"},
-      {1044, "|\n￥"},
-      {1047, "Ｑ"},
-      {1090, ""},
-      {1120, "カタカナ\nひらがな"},
-      {1092, "←"},
-      {1117, "再起動"},
-      {1116, "電源\nOFF"},
+      {IDC_KEY_ESC, "ESC"},
+      {IDC_KEY_F1, "F1"},
+      {IDC_KEY_F12, "F12"},
+      {IDC_KEY_NUMLOCK, "NumLock"},
+      {IDC_KEY_STATE_REFRESH, "キー状態更新"},
+      {IDC_KEY_HANKAKU, "半角/全角"},
+      {IDC_KEY_1, "！\n１"},
+      {IDC_KEY_0, "\n０"},
+      {IDC_KEY_YEN, "|\n￥"},
+      {IDC_KEY_Q, "Ｑ"},
+      {IDC_KEY_SPACE, ""},
+      {IDC_KEY_KANA, "カタカナ\nひらがな"},
+      {IDC_KEY_LEFT, "←"},
+      {IDC_KEY_RESTART, "再起動"},
+      {IDC_KEY_POWER_OFF, "電源\nOFF"},
   };
   for (const Caption& c : captions) {
     EXPECT_EQ(CAppDriver::WindowText(::GetDlgItem(hMain, c.id)), c.text) << c.id;
@@ -118,16 +119,17 @@ TEST_F(MainWindow, ShowsEveryKeyWithItsCaption) {
 }
 
 TEST_F(MainWindow, FocusIsOnTheConnectButtonWhenShown) {
-  HWND hConnect = ::GetDlgItem(hMain, 1007);
+  HWND hConnect = ::GetDlgItem(hMain, IDC_CONNECT);
   ASSERT_NE(hConnect, nullptr);
   EXPECT_TRUE(CAppDriver::WaitUntil([&] { return app.FocusedWindow() == hConnect; }, 5000));
   EXPECT_EQ(CAppDriver::WindowText(hConnect), "切");
 }
 
 TEST_F(MainWindow, CloseAsksAndNoKeepsTheWindowWithFocusOnConnect) {
-  HWND hConnect = ::GetDlgItem(hMain, 1007);
+  HWND hConnect = ::GetDlgItem(hMain, IDC_CONNECT);
   // The focus elsewhere first, so that No has to bring it back.
-  ::PostMessageA(hMain, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(hMain, 1005)), TRUE);
+  ::PostMessageA(hMain, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(hMain, IDC_PROFILE)),
+                 TRUE);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return app.FocusedWindow() != hConnect; }, 5000));
 
   ::PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -171,7 +173,7 @@ TEST_P(ProfileList, ListsProfilesUpToTheFirstGapAndSelectsTheLast) {
   HWND hMain = app.WaitForMainWindow();
   ASSERT_NE(hMain, nullptr);
 
-  HWND hList = ::GetDlgItem(hMain, 1005);
+  HWND hList = ::GetDlgItem(hMain, IDC_PROFILE);
   std::vector<std::string> items = CAppDriver::ComboItems(hList);
   std::vector<std::string> expected = {"（接続先を追加する）"};
   expected.insert(expected.end(), c.items.begin(), c.items.end());

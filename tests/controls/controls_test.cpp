@@ -13,9 +13,10 @@
 #include "controls/CustomButton.h"
 #include "controls/CustomEdit.h"
 #include "controls/CustomStatic.h"
+#include "controls/KeyButton.h"
 #include "framework/Dialog.h"
-#include "keyboard/KeyButton.h"
 #include "tests/controls/controls_test_ids.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -83,74 +84,11 @@ void RunDialog(const std::function<void(CControlsDlg&)>& script) {
   ASSERT_EQ(dlg.DoModal(), kFinished);
 }
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-  RECT Whole() const { return RECT{0, 0, width, height}; }
-};
-
-// A 32-bit top-down bitmap selected into a memory device context.
-class CBitmapDC {
- public:
-  CBitmapDC(int width, int height) : m_width(width), m_height(height) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    m_hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &m_pBits, nullptr, 0);
-    m_hDC = ::CreateCompatibleDC(nullptr);
-    m_hOld = ::SelectObject(m_hDC, m_hBitmap);
-  }
-  ~CBitmapDC() {
-    ::SelectObject(m_hDC, m_hOld);
-    ::DeleteDC(m_hDC);
-    ::DeleteObject(m_hBitmap);
-  }
-  CBitmapDC(const CBitmapDC&) = delete;
-  CBitmapDC& operator=(const CBitmapDC&) = delete;
-
-  HDC m_hDC;
-
-  Image Read() const {
-    ::GdiFlush();
-    Image image{m_width, m_height, {}};
-    const DWORD* bits = static_cast<const DWORD*>(m_pBits);
-    for (int i = 0; i < m_width * m_height; ++i) {
-      DWORD p = bits[i];
-      image.pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-    }
-    return image;
-  }
-
- private:
-  int m_width;
-  int m_height;
-  HBITMAP m_hBitmap;
-  void* m_pBits = nullptr;
-  HGDIOBJ m_hOld;
-};
-
-// Reads back the client area as the window last painted it.
-Image Capture(const CWnd& wnd) {
-  RECT rc;
-  wnd.GetClientRect(&rc);
-  CBitmapDC bitmap(rc.right, rc.bottom);
-  HDC hdc = ::GetDC(wnd);
-  ::BitBlt(bitmap.m_hDC, 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
-  ::ReleaseDC(wnd, hdc);
-  return bitmap.Read();
-}
-
 // Repaints the window through its own paint cycle and reads back its client area.
 Image Repaint(CWnd& wnd) {
   wnd.Invalidate();
   wnd.UpdateWindow();
-  return Capture(wnd);
+  return CaptureWindow(wnd);
 }
 
 // The button drawn as the parent's WM_DRAWITEM would have it drawn in the given state.
@@ -348,7 +286,7 @@ TEST(CustomStatic, SettersCalledFromAnotherThreadRepaintOnTheWindowsThread) {
     EXPECT_TRUE(HasUpdateRegion(d.m_keyEsc));
     d.m_keyEsc.UpdateWindow();
     EXPECT_FALSE(HasUpdateRegion(d.m_keyEsc));
-    Image image = Capture(d.m_keyEsc);
+    Image image = CaptureWindow(d.m_keyEsc);
     EXPECT_TRUE(OutlineIs(image, RGB(255, 255, 0)));
     EXPECT_GT(CountColour(image, image.Whole(), RGB(0, 0, 255)), 0);
   });

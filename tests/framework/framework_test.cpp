@@ -11,6 +11,7 @@
 #include "framework/WinApp.h"
 #include "tests/framework/framework_test_ids.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ class CTestDlg : public CDialogEx {
   CDrawButton m_btnDraw;
   CCountingStatic m_stFirst;
   CEdit m_edit;
+  CButton m_chk;
+  CButton m_radioOne;
+  CButton m_radioTwo;
   CBrush m_brBackground;
 
   void Finish() { PostMessage(WM_FINISH); }
@@ -61,6 +65,9 @@ class CTestDlg : public CDialogEx {
     DDX_Control(pDX, IDC_DRAW_BUTTON, m_btnDraw);
     DDX_Control(pDX, IDC_STATIC_FIRST, m_stFirst);
     DDX_Control(pDX, IDC_EDIT, m_edit);
+    DDX_Control(pDX, IDC_CHECK, m_chk);
+    DDX_Control(pDX, IDC_RADIO_ONE, m_radioOne);
+    DDX_Control(pDX, IDC_RADIO_TWO, m_radioTwo);
   }
   BOOL OnInitDialog() override {
     CDialogEx::OnInitDialog();
@@ -141,9 +148,7 @@ TEST(Dialog, OwnerDrawIsReflectedToTheButton) {
   dlg.m_script = [&](CTestDlg& d) {
     d.m_btnDraw.Invalidate();
     d.m_btnDraw.UpdateWindow();
-    HDC hdc = ::GetDC(d.m_btnDraw);
-    pixel = ::GetPixel(hdc, 5, 5);
-    ::ReleaseDC(d.m_btnDraw, hdc);
+    pixel = CaptureWindow(d.m_btnDraw).At(5, 5);
     d.Finish();
   };
   ASSERT_EQ(dlg.DoModal(), kFinished);
@@ -176,6 +181,89 @@ TEST(Dialog, RealClicksOnNotifyingStaticsReachTheRangeHandler) {
   };
   ASSERT_EQ(dlg.DoModal(), kFinished);
   EXPECT_EQ(dlg.m_staticClicks, std::vector<UINT>{IDC_STATIC_FIRST + 1});
+}
+
+TEST(Button, CheckBoxAndRadioButtonsSetAndReportTheirState) {
+  CTestDlg dlg;
+  std::vector<int> states;
+  dlg.m_script = [&](CTestDlg& d) {
+    d.m_chk.SetCheck(BST_CHECKED);
+    states.push_back(d.m_chk.GetCheck());
+    d.m_chk.SendMessage(BM_CLICK);  // an automatic check box turns itself off
+    states.push_back(d.m_chk.GetCheck());
+    d.m_radioTwo.SetCheck(BST_CHECKED);
+    d.m_radioOne.SendMessage(BM_CLICK);  // and a radio button turns off the others of its group
+    states.push_back(d.m_radioOne.GetCheck());
+    states.push_back(d.m_radioTwo.GetCheck());
+    d.Finish();
+  };
+  ASSERT_EQ(dlg.DoModal(), kFinished);
+  EXPECT_EQ(states, (std::vector<int>{BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED}));
+}
+
+// Without a parent, a dialog is owned by the application's main window, which cannot be
+// used until the dialog ends; the main window itself has no owner.
+TEST(Dialog, MainWindowOwnsADialogWithoutParentAndIsDisabledMeanwhile) {
+  CWinApp app;
+  CTestDlg main;
+  app.m_pMainWnd = &main;
+  HWND hMain = nullptr;
+  HWND hMainOwner = nullptr;
+  HWND hInnerOwner = nullptr;
+  BOOL bEnabledDuring = TRUE;
+  BOOL bEnabledAfter = FALSE;
+  main.m_script = [&](CTestDlg& m) {
+    hMain = m.m_hWnd;
+    hMainOwner = ::GetWindow(m, GW_OWNER);
+    CTestDlg inner;
+    inner.m_script = [&](CTestDlg& i) {
+      hInnerOwner = ::GetWindow(i, GW_OWNER);
+      bEnabledDuring = m.IsWindowEnabled();
+      i.Finish();
+    };
+    inner.DoModal();
+    bEnabledAfter = m.IsWindowEnabled();
+    m.Finish();
+  };
+  ASSERT_EQ(main.DoModal(), kFinished);
+  EXPECT_EQ(hMainOwner, nullptr);
+  EXPECT_EQ(hInnerOwner, hMain);
+  EXPECT_FALSE(bEnabledDuring);
+  EXPECT_TRUE(bEnabledAfter);
+}
+
+POINT CentreOf(HWND hWnd) {
+  RECT rc;
+  ::GetWindowRect(hWnd, &rc);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// Like the class library, a dialog hidden until it runs is shown centred: over its owner,
+// or on the screen.
+TEST(Dialog, HiddenDialogIsCentredOverItsOwner) {
+  CWinApp app;
+  CTestDlg main;
+  app.m_pMainWnd = &main;
+  POINT mainCentre = {};
+  POINT innerCentre = {};
+  main.m_script = [&](CTestDlg& m) {
+    mainCentre = CentreOf(m);
+    CTestDlg inner;
+    inner.m_script = [&](CTestDlg& i) {
+      innerCentre = CentreOf(i);
+      i.Finish();
+    };
+    inner.DoModal();
+    m.Finish();
+  };
+  ASSERT_EQ(main.DoModal(), kFinished);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoA(::MonitorFromPoint(mainCentre, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  EXPECT_NEAR(mainCentre.x, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
+  EXPECT_NEAR(mainCentre.y, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
+  EXPECT_NEAR(innerCentre.x, mainCentre.x, 1);
+  EXPECT_NEAR(innerCentre.y, mainCentre.y, 1);
 }
 
 struct EscapeCase {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keyboard/KeyTable.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
 #include "resources/version.h"
 
@@ -115,6 +116,7 @@ TEST_F(MainDialog, RunsInCodePage932) { EXPECT_EQ(GetACP(), 932u); }
 
 TEST_F(MainDialog, WindowFrameAndSize) {
   EXPECT_EQ(WindowText(dialog_), "遠隔キーボードクライアント");
+  EXPECT_EQ(WindowText(dialog_), kAppCaption) << "the program's message boxes use the same";
   DWORD style = GetWindowLongA(dialog_, GWL_STYLE);
   const DWORD bits[] = {WS_POPUP, WS_VISIBLE, WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX};
   for (DWORD bit : bits) {

@@ -63,9 +63,15 @@ CKeyServerProcess::CKeyServerProcess(const std::vector<std::string>& options)
     : m_strFolder(MakeFolder()) {
   if (m_strFolder.empty()) return;
   const std::string strPortFile = m_strFolder + kSeparator + "port";
-  std::vector<std::string> arguments = {
-      ProgramFolder() + kSeparator + kProgram, "--port", "0", "--port-file", strPortFile, "--log",
-      m_strFolder + kSeparator + "records"};
+  std::vector<std::string> arguments = {ProgramFolder() + kSeparator + kProgram,
+                                        "--port",
+                                        "0",
+                                        "--port-file",
+                                        strPortFile,
+                                        "--log",
+                                        m_strFolder + kSeparator + "records",
+                                        "--requests",
+                                        m_strFolder + kSeparator + "requests"};
   arguments.insert(arguments.end(), options.begin(), options.end());
 #ifdef _WIN32
   std::string strCommandLine;
@@ -120,7 +126,7 @@ bool CKeyServerProcess::HasEnded() {
 CKeyServerProcess::~CKeyServerProcess() {
   Stop();
   if (m_strFolder.empty()) return;
-  for (const char* pszName : {"port", "port.tmp", "records"}) {
+  for (const char* pszName : {"port", "port.tmp", "records", "requests"}) {
     std::remove((m_strFolder + kSeparator + pszName).c_str());
   }
 #ifdef _WIN32
@@ -145,17 +151,29 @@ void CKeyServerProcess::Stop() {
 #endif
 }
 
-std::vector<std::string> CKeyServerProcess::Records() const {
-  std::vector<std::string> records;
-  std::ifstream file(m_strFolder + kSeparator + "records");
-  std::string strLine;
-  while (std::getline(file, strLine)) records.push_back(strLine);
-  return records;
-}
+std::vector<std::string> CKeyServerProcess::Records() const { return ReadLines("records"); }
 
 bool CKeyServerProcess::WaitForRecords(size_t nCount) const {
+  return WaitForLines("records", nCount);
+}
+
+std::vector<std::string> CKeyServerProcess::Requests() const { return ReadLines("requests"); }
+
+bool CKeyServerProcess::WaitForRequests(size_t nCount) const {
+  return WaitForLines("requests", nCount);
+}
+
+std::vector<std::string> CKeyServerProcess::ReadLines(const char* pszName) const {
+  std::vector<std::string> lines;
+  std::ifstream file(m_strFolder + kSeparator + pszName);
+  std::string strLine;
+  while (std::getline(file, strLine)) lines.push_back(strLine);
+  return lines;
+}
+
+bool CKeyServerProcess::WaitForLines(const char* pszName, size_t nCount) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-  while (Records().size() < nCount) {
+  while (ReadLines(pszName).size() < nCount) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -8,7 +8,7 @@
 class CKeyServerProcess {
  public:
   // Starts the server with these options added to its own (--port 0, --port-file,
-  // --log) and waits until it listens; Port() is 0 when it did not start (bad options,
+  // --log, --requests) and waits until it listens; Port() is 0 when it did not start (bad options,
   // address in use).
   explicit CKeyServerProcess(const std::vector<std::string>& options = {});
   ~CKeyServerProcess();
@@ -20,11 +20,17 @@ class CKeyServerProcess {
   std::vector<std::string> Records() const;
   // Waits (a bounded time) until at least nCount lines are recorded; false if not.
   bool WaitForRecords(size_t nCount) const;
+  // Every complete request whole, as it arrived ("8,4,41,0,0"), one per line; bytes
+  // outside printable ASCII and the backslash written as \xNN.
+  std::vector<std::string> Requests() const;
+  bool WaitForRequests(size_t nCount) const;
   // Whether the server has stopped by itself.
   bool HasEnded();
 
  private:
   void Stop();
+  std::vector<std::string> ReadLines(const char* pszName) const;
+  bool WaitForLines(const char* pszName, size_t nCount) const;
 
   std::string m_strFolder;
   unsigned short m_nPort = 0;

@@ -20,3 +20,7 @@ LRESULT CScriptedDlg::OnScript(WPARAM, LPARAM) {
   EndDialog(IDOK);
   return 0;
 }
+
+void CScriptedDlg::SoundBeep(int nFrequency, int nDuration) {
+  m_beeps.emplace_back(nFrequency, nDuration);
+}

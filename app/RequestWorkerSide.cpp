@@ -1,0 +1,181 @@
+// The request worker's window side: starting a request, acting on its outcome, the
+// receive deadline, the disconnect and the worker's end with the window.
+#include <windows.h>
+
+#include <cstring>
+
+#include "app/TapdeckDlg.h"
+#include "controls/Colors.h"
+#include "controls/ControlLook.h"
+#include "remote/ProfileConnection.h"
+#include "remote/RequestRun.h"
+#include "remote/WireProtocol.h"
+#include "resources/resource.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+// How long the teardown lets a worker finish once its connection is closed. Only a run
+// still inside a connect (which has a time limit of its own) takes longer.
+const unsigned kWorkerExitWaitMs = 2000;
+
+}  // namespace
+
+BOOL CTapdeckDlg::ConnectSelectedProfile() {
+  const int nProfile = m_cbProfile.GetCurSel();
+  if (nProfile <= 0 || m_worker.IsBusy()) return FALSE;
+  try {
+    std::memset(m_szPermitId, 0, sizeof(m_szPermitId));
+    if (!ApplyProfile(*m_pCommFile, nProfile, *m_pLinkwire, m_szPermitId)) return FALSE;
+
+    // Without an address of its own every server counts as this computer.
+    const char* pszHost = m_pLinkwire->GetHostName();
+    m_bServerIsLocal = m_dwLocalAddress == 0 ||
+                       m_pLinkwire->ResolveAddress(pszHost) == m_dwLocalAddress ||
+                       ::lstrcmpiA(pszHost, "localhost") == 0;
+
+    SetKeyStateRequest();
+    return StartWorker();
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+BOOL CTapdeckDlg::StartWorker() {
+  if (m_worker.IsBusy()) return FALSE;
+  RequestJob job;
+  job.nCommand = m_nCommand;
+  std::memcpy(job.szRequest, m_szRequest, sizeof(m_szRequest));
+  job.szRequest[sizeof(job.szRequest) - 1] = '\0';
+  std::memcpy(job.szPermitId, m_szPermitId, sizeof(m_szPermitId));
+  job.szPermitId[sizeof(job.szPermitId) - 1] = '\0';
+  return m_worker.Start(job);
+}
+
+LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
+  RequestOutcome outcome;
+  if (!m_worker.TakeOutcome(&outcome)) return 0;
+  // A disconnect while the worker waited has reset the pending command to 9.
+  const short nCommand = outcome.ReportedCommand(m_nCommand);
+  OnRequestDone(&nCommand, &outcome.nResult, outcome.szPayload);
+  return 0;
+}
+
+LRESULT CTapdeckDlg::OnArmDeadline(WPARAM wParam, LPARAM) {
+  SetTimer(kRecvDeadlineTimer, static_cast<UINT>(wParam));
+  return 0;
+}
+
+LRESULT CTapdeckDlg::OnDisarmDeadline(WPARAM, LPARAM) {
+  KillTimer(kRecvDeadlineTimer);
+  return 0;
+}
+
+BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload) {
+  try {
+    char szKeyNames[kKeyNamesSize] = {};
+    const BOOL bLockKeyLast = ReleaseLatchedKeys(szKeyNames);
+    for (int nId : {IDC_KEY_RESTART, IDC_KEY_POWER_OFF}) {
+      CKeyButton* pKey = GetKey(nId);
+      if (pKey->m_bLatched) SetKeyInactive(pKey);
+    }
+    if (m_bServerIsLocal) Invalidate();
+    if (*pCommand != kCommandNone && GetWindowTextString(m_btnConnect) == kDisconnectedCaption &&
+        m_pLinkwire->IsConnected()) {
+      m_btnConnect.EnableWindow(TRUE);
+      ShowConnectButton(true);
+    }
+    // From here on a new request may be started.
+    m_worker.Finish();
+
+    const bool bDone = *pResult == 0;
+    const char kNoBeep = 0;
+    switch (*pCommand) {
+      case kCommandAuthenticate:
+        if (!bDone) {
+          CloseConnection();
+          ShowStatus("操作許可の認証に失敗しました。", true);
+        }
+        break;
+      case kCommandKeyState:
+        if (bDone) {
+          ApplyNumLockState(pPayload[0]);
+          m_bCapsLockOn = pPayload[0] != '\0' && pPayload[1] == '1';
+          CKeyButton* pCapsLock = GetKey(IDC_KEY_CAPSLOCK);
+          pCapsLock->SetTextColor(colors::kBlack);
+          pCapsLock->SetBackColor(m_bCapsLockOn ? colors::kCapsLockOnFace : colors::kKeyFace);
+          pCapsLock->Invalidate();
+        } else {
+          ResetKeyDisplay();
+          ShowStatus("キー状態の取得に失敗しました。", true);
+        }
+        break;
+      case kCommandKeyPress:
+        if (bDone) {
+          ShowStatus(szKeyNames, false);
+        } else {
+          ShowStatus("キー押下操作を拒否されました。", true);
+        }
+        if (bLockKeyLast) RequestKeyState(&kNoBeep);
+        break;
+      case kCommandPower:
+        if (!bDone) {
+          ShowStatus("電源切断操作を拒否されました。", true);
+        } else {
+          const int nKind = ParseNumber(pPayload);
+          if (nKind == 1 || nKind == 2) {
+            ResetKeyDisplay();
+            CloseConnection();
+            ShowStatus(nKind == 1 ? "接続先にシャットダウンを要求しました。"
+                                  : "接続先に再起動を要求しました。",
+                       false);
+          }
+        }
+        break;
+      case kCommandNone:
+        if (!bDone) {
+          ShowStatus("接続先との通信接続に失敗しました。", true);
+          EnableConnectionBar(TRUE);
+        }
+        break;
+      default:
+        break;
+    }
+    return TRUE;
+  } catch (...) {
+    m_worker.Finish();
+    return FALSE;
+  }
+}
+
+BOOL CTapdeckDlg::CloseConnection() {
+  try {
+    if (!m_pLinkwire->IsConnected()) return TRUE;
+    if (::IsWindow(m_hWnd)) KillTimer(kRecvDeadlineTimer);
+    if (!m_pLinkwire->Disconnect()) return FALSE;
+    LogDisconnect(*m_pCommonFile, *m_pLinkwire);
+    m_bServerIsLocal = false;
+    m_nCommand = kCommandNone;
+    std::memset(m_szRequest, 0, sizeof(m_szRequest));
+    // The teardown comes here after the window's controls are gone.
+    if (::IsWindow(m_btnConnect)) {
+      EnableConnectionBar(TRUE);
+      ShowConnectButton(false);
+    }
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+void CTapdeckDlg::EndWorker() {
+  m_mailbox.Close();
+  // Wakes a run that waits for a reply; it then ends without touching this object.
+  CloseConnection();
+  if (!m_worker.End(kWorkerExitWaitMs)) {
+    // Still inside a connect: it would go on using the client and the settings while
+    // the program's static objects are torn down. Nothing is left to save, so the
+    // program ends here.
+    ::TerminateProcess(::GetCurrentProcess(), 0);
+  }
+}

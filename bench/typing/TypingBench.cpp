@@ -1,0 +1,161 @@
+// Typing a 1,000-character text through the key-sequence run against the reference server
+// on loopback, against the same number of bare key-press exchanges on one socket in the
+// same run. Interleaved rounds; prints the minimum and the median of each and their ratios.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keyboard/CharTable.h"
+#include "linkwire/Linkwire.h"
+#include "linkwire/SocketLayer.h"
+#include "remote/KeySequenceRun.h"
+#include "remote/WireProtocol.h"
+#include "settings/IniFile.h"
+#include "tapline/ReceiveDeadline.h"
+#include "tests/support/KeyServerProcess.h"
+
+namespace {
+
+const size_t kTextLength = 1000;
+const int kRounds = 9;
+const char kKeyPress[] = "8,4,41,0,0";
+typedef std::chrono::steady_clock Clock;
+
+std::string BenchText() {
+  const std::string strLine =
+      "The quick brown fox jumps over the lazy dog; 0123456789 !\"#$%&'()=~|@`{}*+<>?_\n";
+  std::string strText;
+  while (strText.size() < kTextLength) strText += strLine;
+  strText.resize(kTextLength);
+  return strText;
+}
+
+// The receive deadline as tapline keeps it: a watcher thread, armed for every reply.
+class CBenchSink : public CKeySequenceSink {
+ public:
+  explicit CBenchSink(CLinkwire& link) : m_deadline([&link] { link.Disconnect(); }) {}
+  void ArmReceiveDeadline(unsigned nMilliseconds) override { m_deadline.Arm(nMilliseconds); }
+  void DisarmReceiveDeadline() override { m_deadline.Disarm(); }
+  void OnKeysDone(size_t, size_t) override {}
+  bool CancelRequested() override { return false; }
+
+ private:
+  CReceiveDeadline m_deadline;
+};
+
+// One run typing the text over a connection opened beforehand; it also asks for the key
+// states. The server serves one connection at a time, so it is closed afterwards.
+double RunSeconds(CLinkwire& link, CIniFile& common, const std::string& strText) {
+  RequestJob connect;
+  connect.nCommand = kCommandKeyState;
+  BuildKeyStatePayload(connect.szRequest);
+  RequestOutcome connected;
+  CBenchSink connectSink(link);
+  RunRequest(connect, link, common, connectSink, &connected);
+  if (connected.nResult != 0) return -1;
+  KeySequenceJob job;
+  job.makeCombos = [&strText](bool bCapsLockOn, std::vector<keyboard::KeyCombo>* pCombos) {
+    return keyboard::TextToKeyCombos(strText.data(), strText.size(),
+                                     keyboard::TextCoding::kShiftJis, bCapsLockOn, pCombos,
+                                     nullptr);
+  };
+  CBenchSink sink(link);
+  KeySequenceOutcome outcome;
+  const Clock::time_point start = Clock::now();
+  RunKeySequence(job, link, common, sink, &outcome);
+  const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  link.Disconnect();
+  return outcome.end == KeySequenceEnd::kDone && outcome.nDone == kTextLength ? dSeconds : -1;
+}
+
+// The baseline: as many key-press exchanges, each one send and receive up to the line
+// feed, on a socket of its own.
+double BareSeconds(unsigned short nPort) {
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof(address));
+  address.sin_family = AF_INET;
+  address.sin_port = htons(nPort);
+  address.sin_addr.s_addr = htonl(0x7F000001);
+  const SOCKET hSocket = socket(AF_INET, SOCK_STREAM, 0);
+  double dSeconds = -1;
+  if (connect(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    const Clock::time_point start = Clock::now();
+    size_t i = 0;
+    for (; i < kTextLength; ++i) {
+      if (send(hSocket, kKeyPress, sizeof(kKeyPress) - 1, kSendFlags) != sizeof(kKeyPress) - 1) {
+        break;
+      }
+      char achReply[kReplySize];
+      int nReceived = 0;
+      while (nReceived == 0 || achReply[nReceived - 1] != '\n') {
+        const int nCount =
+            static_cast<int>(recv(hSocket, achReply + nReceived, sizeof(achReply) - nReceived, 0));
+        if (nCount <= 0) break;
+        nReceived += nCount;
+      }
+      if (nReceived == 0 || achReply[nReceived - 1] != '\n') break;
+    }
+    if (i == kTextLength) dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  SocketClose(hSocket);
+  return dSeconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  CKeyServerProcess server;
+  if (server.Port() == 0 || !SocketStartup()) {
+    std::fprintf(stderr, "typing_bench: the reference server did not start\n");
+    return 1;
+  }
+  const std::string strText = BenchText();
+  CIniFile common;  // no log; the receive deadline of 10 minutes, the default
+  const int anCommWaits[2] = {0, 10};
+  std::unique_ptr<CLinkwire> links[2];
+  for (int i = 0; i < 2; ++i) {
+    links[i].reset(CreateCLinkwire());
+    const int nIpVersion = 0;
+    const int nConnWait = 5;
+    const unsigned short nPort = server.Port();
+    links[i]->SetIpVersion(nIpVersion);
+    links[i]->SetHostName("127.0.0.1");
+    links[i]->SetPortNumber(nPort);
+    links[i]->SetConnWaitTime(nConnWait);
+    links[i]->SetCommWaitTime(anCommWaits[i]);
+  }
+  std::vector<double> bare, run[2];
+  for (int nRound = 0; nRound < kRounds; ++nRound) {
+    const double adRound[3] = {BareSeconds(server.Port()), RunSeconds(*links[0], common, strText),
+                               RunSeconds(*links[1], common, strText)};
+    if (adRound[0] < 0 || adRound[1] < 0 || adRound[2] < 0) {
+      std::fprintf(stderr, "typing_bench: an exchange failed\n");
+      return 1;
+    }
+    bare.push_back(adRound[0]);
+    run[0].push_back(adRound[1]);
+    run[1].push_back(adRound[2]);
+  }
+  SocketCleanup();
+  std::printf("%lu characters, %d rounds (min / median)\n", static_cast<unsigned long>(kTextLength),
+              kRounds);
+  std::printf("bare exchanges on one socket: %.4f / %.4f s\n",
+              *std::min_element(bare.begin(), bare.end()), Median(bare));
+  for (int i = 0; i < 2; ++i) {
+    std::printf("key-sequence run, send/receive wait %d s: %.4f / %.4f s, ratio %.3f / %.3f\n",
+                anCommWaits[i], *std::min_element(run[i].begin(), run[i].end()), Median(run[i]),
+                *std::min_element(run[i].begin(), run[i].end()) /
+                    *std::min_element(bare.begin(), bare.end()),
+                Median(run[i]) / Median(bare));
+  }
+  return 0;
+}

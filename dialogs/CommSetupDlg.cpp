@@ -1,0 +1,144 @@
+#include "dialogs/CommSetupDlg.h"
+
+#include <cstdio>
+
+#include "resources/resource.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+const int kPortMin = 49512;
+const int kPortMax = 65535;
+const int kWaitMax = 60;  // seconds
+const int kTextBufferSize = 4096;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCommSetupDlg, CSettingsDlg)
+ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
+END_MESSAGE_MAP()
+
+CCommSetupDlg::CCommSetupDlg()
+    : CSettingsDlg(IDD_COMM_SETUP, CTaplineFile::GetInstance()),
+      m_pCommFile(CTaplineFile::GetInstance()),
+      m_nProfileNo(0) {}
+
+const char* CCommSetupDlg::ProfileSection() {
+  FormatProfileSection(m_nProfileNo, m_pCommFile->m_szProfileSection,
+                       sizeof m_pCommFile->m_szProfileSection);
+  return m_pCommFile->m_szProfileSection;
+}
+
+void CCommSetupDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDC_COMM_LAN_GROUP, m_stLanGroup);
+  DDX_Control(pDX, IDC_COMM_IP_GROUP, m_stIpGroup);
+  DDX_Control(pDX, IDC_IPV4, m_btnIpv4);
+  DDX_Control(pDX, IDC_IPV6, m_btnIpv6);
+  DDX_Control(pDX, IDC_HOST_NAME_LABEL, m_stHostNameLabel);
+  DDX_Control(pDX, IDC_HOST_NAME, m_edHostName);
+  DDX_Control(pDX, IDC_PORT_LABEL, m_stPortLabel);
+  DDX_Control(pDX, IDC_PORT, m_edPort);
+  DDX_Control(pDX, IDC_PORT_RANGE, m_stPortRange);
+  DDX_Control(pDX, IDC_CONN_WAIT_LABEL, m_stConnWaitLabel);
+  DDX_Control(pDX, IDC_CONN_WAIT, m_edConnWait);
+  DDX_Control(pDX, IDC_CONN_WAIT_UNIT, m_stConnWaitUnit);
+  DDX_Control(pDX, IDC_COMM_WAIT_LABEL, m_stCommWaitLabel);
+  DDX_Control(pDX, IDC_COMM_WAIT, m_edCommWait);
+  DDX_Control(pDX, IDC_COMM_WAIT_UNIT, m_stCommWaitUnit);
+  DDX_Control(pDX, IDC_PERMIT_ID_LABEL, m_stPermitIdLabel);
+  DDX_Control(pDX, IDC_PERMIT_ID, m_edPermitId);
+  DDX_Control(pDX, IDC_PERMIT_ID_HINT, m_stPermitIdHint);
+  CSettingsDlg::DoDataExchange(pDX);
+}
+
+BOOL CCommSetupDlg::OnInitDialog() {
+  CSettingsDlg::OnInitDialog();
+  LoadProfile();
+  return TRUE;
+}
+
+void CCommSetupDlg::LoadProfile() {
+  CCustomStatic* const labels[] = {&m_stHostNameLabel, &m_stPortLabel,     &m_stPortRange,
+                                   &m_stConnWaitLabel, &m_stConnWaitUnit,  &m_stCommWaitLabel,
+                                   &m_stCommWaitUnit,  &m_stPermitIdLabel, &m_stPermitIdHint};
+  SetUpLook(labels, 9);
+
+  CTaplineFile& file = *m_pCommFile;
+  // Every value other than 0 connects over IPv6, so the dialog shows it as IPv6.
+  const bool bIpv6 = file.GetInt(ProfileSection(), kIpVersionKey, &kIpVersionDefault) != 0;
+  (bIpv6 ? m_btnIpv6 : m_btnIpv4).SetCheck(BST_CHECKED);
+
+  m_edHostName.SetWindowText(file.GetString(ProfileSection(), kHostNameKey, kHostNameDefault));
+  m_edHostName.LimitText(1024);
+  char szText[32];
+  // The port as its readers take it: the low 16 bits.
+  std::snprintf(szText, sizeof szText, "%u",
+                static_cast<unsigned>(
+                    file.GetInt(ProfileSection(), kPortNumberKey, &kPortNumberDefault) & 0xFFFF));
+  m_edPort.SetWindowText(szText);
+  m_edPort.LimitText(5);
+  std::snprintf(szText, sizeof szText, "%u",
+                static_cast<unsigned>(
+                    file.GetInt(ProfileSection(), kConnWaitTimeKey, &kConnWaitTimeDefault)));
+  m_edConnWait.SetWindowText(szText);
+  m_edConnWait.LimitText(2);
+  std::snprintf(szText, sizeof szText, "%u",
+                static_cast<unsigned>(
+                    file.GetInt(ProfileSection(), kCommWaitTimeKey, &kCommWaitTimeDefault)));
+  m_edCommWait.SetWindowText(szText);
+  m_edCommWait.LimitText(2);
+  m_edPermitId.SetWindowText(file.GetString(ProfileSection(), kPermitIdKey, kPermitIdDefault));
+  m_edPermitId.LimitText(20);
+
+  // Typed input: ASCII letters and digits only.
+  m_edPermitId.m_nFilterMode = 1;
+  m_edPermitId.m_bFilterOn = TRUE;
+  m_edPermitId.m_bAllowUpper = TRUE;
+  m_edPermitId.m_bAllowLower = TRUE;
+  m_edPermitId.m_bAcceptAll = FALSE;
+  m_edPermitId.m_bAllowSpace = FALSE;
+  m_edPermitId.m_bAlnumOnly = TRUE;
+}
+
+LRESULT CCommSetupDlg::OnShowWindow(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProc(WM_SHOWWINDOW, wParam, lParam);
+  m_edHostName.SetFocus();
+  return result;
+}
+
+BOOL CCommSetupDlg::OnEnterKey(HWND hFocus) {
+  // Each box hands the focus on to the next; the last one to the OK button, which is not
+  // pressed.
+  const struct {
+    const CWnd& from;
+    CWnd& to;
+  } chain[] = {
+      {m_edHostName, m_edPort},     {m_edPort, m_edConnWait}, {m_edConnWait, m_edCommWait},
+      {m_edCommWait, m_edPermitId}, {m_edPermitId, m_btnOk},
+  };
+  for (const auto& step : chain) {
+    if (hFocus == step.from.m_hWnd) {
+      step.to.SetFocus();
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL CCommSetupDlg::SaveProfile() {
+  CTaplineFile& file = *m_pCommFile;
+  const int nIpVersion = m_btnIpv6.GetCheck() == BST_CHECKED ? 1 : 0;
+  if (!file.SetInt(ProfileSection(), kIpVersionKey, &nIpVersion)) return FALSE;
+  char szText[kTextBufferSize] = {};
+  m_edHostName.GetWindowText(szText, sizeof szText);
+  if (!file.SetString(ProfileSection(), kHostNameKey, szText)) return FALSE;
+  const int nPort = ReadNumber(m_edPort, kPortMin, kPortMax);
+  if (!file.SetInt(ProfileSection(), kPortNumberKey, &nPort)) return FALSE;
+  const int nConnWait = ReadNumber(m_edConnWait, 0, kWaitMax);
+  if (!file.SetInt(ProfileSection(), kConnWaitTimeKey, &nConnWait)) return FALSE;
+  const int nCommWait = ReadNumber(m_edCommWait, 0, kWaitMax);
+  if (!file.SetInt(ProfileSection(), kCommWaitTimeKey, &nCommWait)) return FALSE;
+  m_edPermitId.GetWindowText(szText, sizeof szText);
+  if (!file.SetString(ProfileSection(), kPermitIdKey, szText)) return FALSE;
+  return file.Save();
+}

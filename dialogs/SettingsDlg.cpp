@@ -1,0 +1,76 @@
+#include "dialogs/SettingsDlg.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "controls/Colors.h"
+#include "resources/AppCaption.h"
+
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
+ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
+END_MESSAGE_MAP()
+
+CSettingsDlg::CSettingsDlg(UINT nIDTemplate, CIniFile* pSettingsFile)
+    : CDialogEx(nIDTemplate), m_pSettingsFile(pSettingsFile) {}
+
+void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Control(pDX, IDOK, m_btnOk);
+  DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+BOOL CSettingsDlg::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN) {
+    // Escape neither cancels nor closes the dialog: it is dropped.
+    if (pMsg->wParam == VK_ESCAPE) return TRUE;
+    if (pMsg->wParam == VK_RETURN) {
+      const HWND hFocus = ::GetFocus();
+      if (OnEnterKey(hFocus)) return TRUE;
+      // An owner-draw button is no push button to the dialog keys, which would confirm
+      // the dialog on Enter wherever the focus is: on the cancel button Enter cancels.
+      if (hFocus == m_btnCancel.m_hWnd) {
+        OnCancel();
+        return TRUE;
+      }
+    }
+  }
+  return CDialogEx::PreTranslateMessage(pMsg);
+}
+
+void CSettingsDlg::OnOK() {
+  if (!CheckInput()) return;
+  const std::string strBefore = m_pSettingsFile->Snapshot();
+  if (WriteAndSave()) {
+    CDialogEx::OnOK();
+    return;
+  }
+  m_pSettingsFile->Restore(strBefore);
+  MessageBox("設定ファイルの保存に失敗しました。", kAppCaption, MB_ICONERROR);
+}
+
+void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, int nLabels) {
+  m_brBackground.CreateSolidBrush(colors::kSettingsFace);
+  for (int i = 0; i < nLabels; ++i) {
+    ppLabels[i]->SetTextColor(colors::kBlack);
+    ppLabels[i]->SetBackColor(colors::kSettingsFace);
+    ppLabels[i]->Invalidate();
+  }
+  m_btnOk.SetBackColor(colors::kConfirmButtonFace);
+  m_btnOk.Invalidate();
+  m_btnCancel.SetBackColor(colors::kPlainButtonFace);
+  m_btnCancel.Invalidate();
+}
+
+int CSettingsDlg::ReadNumber(const CWnd& box, int nMin, int nMax) {
+  char szText[4096] = {};
+  box.GetWindowText(szText, sizeof szText);
+  // strtoll saturates far outside the range, which the bounds then take in.
+  const long long nValue = std::strtoll(szText, nullptr, 10);
+  return nValue < nMin ? nMin : nValue > nMax ? nMax : static_cast<int>(nValue);
+}
+
+LRESULT CSettingsDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
+  if (m_brBackground.GetSafeHandle() == nullptr) return result;
+  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
+}

@@ -1,0 +1,51 @@
+// What the two settings dialogs share: the snow-white face and the colours of their
+// buttons, the keys (Enter moves the focus along the dialog's chain of controls, Escape
+// does nothing), and confirming, which writes the controls into the settings file's
+// records and saves the file, or else takes the records back and says so.
+#pragma once
+
+#include "controls/CustomButton.h"
+#include "controls/CustomStatic.h"
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+#include "framework/Gdi.h"
+#include "settings/IniFile.h"
+
+class CSettingsDlg : public CDialogEx {
+ public:
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  CBrush m_brBackground;
+  CCustomButton m_btnOk;
+  CCustomButton m_btnCancel;
+
+ protected:
+  CSettingsDlg(UINT nIDTemplate, CIniFile* pSettingsFile);
+
+  // Enter with the focus on hFocus: TRUE when the dialog moved the focus or acted.
+  virtual BOOL OnEnterKey(HWND hFocus) = 0;
+  // Checks the controls before anything is written; a check that fails has told the user.
+  virtual BOOL CheckInput() { return TRUE; }
+  // Writes the controls into the records and saves the file; FALSE at the first write
+  // that fails, or when the save fails.
+  virtual BOOL WriteAndSave() = 0;
+
+  void DoDataExchange(CDataExchange* pDX) override;
+  // Confirming: the dialog ends only when the file was saved. Otherwise the records are
+  // put back as they were, so that the program goes on with what the file holds, and the
+  // dialog stays open.
+  void OnOK() override;
+
+  // The background brush and the colours of the labels and the two buttons.
+  void SetUpLook(CCustomStatic* const* ppLabels, int nLabels);
+  // The text of a box read as a decimal number (white space, a sign, digits, as a
+  // settings value is read), brought into nMin to nMax.
+  static int ReadNumber(const CWnd& box, int nMin, int nMax);
+
+  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CIniFile* m_pSettingsFile;  // not owned
+};

@@ -1,0 +1,71 @@
+// A run of key presses over one connection: connect and authenticate when no connection
+// is open, ask for the key states, then send one key-press request per combination, in
+// order, each waiting for its reply. Like RunRequest it touches no window and may run on
+// any thread; progress and cancelling go through the sink.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "keyboard/KeyCombo.h"
+#include "remote/RequestRun.h"
+
+// Makes the combinations of a run once the server's CapsLock state is known (a text is
+// typed differently with CapsLock on); false when it cannot, and then nothing is pressed.
+typedef std::function<bool(bool bCapsLockOn, std::vector<keyboard::KeyCombo>* pCombos)>
+    KeyComboMaker;
+
+struct KeySequenceJob {
+  char szPermitId[kPermitIdSize] = {};  // for a new connection's authentication
+  KeyComboMaker makeCombos;
+};
+
+// What the caller does for a run while it goes: the receive deadline of every request
+// (as for RunRequest), the progress, and whether to stop.
+class CKeySequenceSink : public CRequestSink {
+ public:
+  // nDone of nTotal combinations have arrived: once with 0 when they are made, then after
+  // each one.
+  virtual void OnKeysDone(std::size_t nDone, std::size_t nTotal) = 0;
+  // Asked before each combination is sent; true ends the run there, after the key in
+  // flight has arrived.
+  virtual bool CancelRequested() = 0;
+};
+
+// Why a run ended.
+enum class KeySequenceEnd {
+  kDone,          // every combination arrived
+  kCancelled,     // the sink asked to stop
+  kNoConnection,  // no connection could be made
+  kRefused,       // the server refused a request (nCommand: 0, 3 or 4)
+  kLost,          // no complete reply came: the connection was lost or closed under the
+                  // wait (receive deadline), or an exception ended the run
+  kNoKeys,        // the maker made no combinations; no key was pressed
+};
+
+struct KeySequenceOutcome {
+  KeySequenceEnd end = KeySequenceEnd::kLost;
+  // The request that ended a failed run and its result: 0 authentication, 3 key states,
+  // 4 key press (the one in flight when an exception ended the run); 9 when no
+  // connection could be made.
+  short nCommand = kCommandNone;
+  int nResult = -1;
+  // The key states the server reported, valid when bKeyStatesRead.
+  bool bKeyStatesRead = false;
+  bool bNumLockOn = false;
+  bool bCapsLockOn = false;
+  std::size_t nDone = 0;   // combinations that arrived
+  std::size_t nTotal = 0;  // combinations made
+};
+
+// Carries the job over link and fills *pOutcome. Records, logging and the receive
+// deadline are those of RunRequest: one log run for the whole sequence, with "Send:",
+// "Receive:" and the detail records of every request. A failed authentication leaves the
+// connection to the caller, who closes it as after RunRequest. Never throws.
+void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common,
+                    CKeySequenceSink& sink, KeySequenceOutcome* pOutcome);
+
+// The payload of the key-press request of combo: each code as "%02X", then ",0,0";
+// pszPayload holds kRequestPayloadSize bytes.
+void BuildKeyPressPayload(const keyboard::KeyCombo& combo, char* pszPayload);

@@ -1,0 +1,585 @@
+// The main window in the test's own process, connected to the reference server on
+// loopback: the connection bar, the worker's outcomes, the receive deadline, the key
+// display after a key-state reply, the command keys and the operation log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/TapdeckDlg.h"
+#include "controls/ControlLook.h"
+#include "resources/resource.h"
+#include "settings/SettingsKeys.h"
+#include "tests/support/KeyServerProcess.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/ScriptedTapdeckDlg.h"
+
+namespace {
+
+typedef std::vector<std::string> Lines;
+
+const DWORD kWaitMs = 20000;
+
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kOnFace = RGB(144, 238, 144);
+const COLORREF kOffFace = RGB(211, 211, 211);
+
+const char kConnectFailed[] = "接続先との通信接続に失敗しました。";
+
+// Runs the window's messages until the condition holds; false after the time limit.
+bool PumpUntil(const std::function<bool()>& condition, DWORD nTimeoutMs = kWaitMs) {
+  const DWORD nStart = ::GetTickCount();
+  while (!condition()) {
+    if (::GetTickCount() - nStart > nTimeoutMs) return false;
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::Sleep(10);
+  }
+  return true;
+}
+
+// A click on a control of the window, as the control reports it to its parent; a
+// disabled control cannot be clicked.
+bool Click(CTapdeckDlg& d, int nId, WORD nNotification) {
+  HWND hControl = d.GetDlgItem(nId);
+  if (!::IsWindowEnabled(hControl) && nNotification == BN_CLICKED) return false;
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(nId, nNotification), reinterpret_cast<LPARAM>(hControl));
+  return true;
+}
+
+bool ClickConnect(CTapdeckDlg& d) { return Click(d, IDC_CONNECT, BN_CLICKED); }
+
+bool WorkerIdle(CScriptedDlg& d) {
+  return PumpUntil([&] { return !d.RequestInProgress(); });
+}
+
+// A control as it paints itself now.
+Image Painted(HWND hWnd) {
+  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return CaptureWindow(hWnd);
+}
+
+// Inside the frame, left of the caption and clear of the focus frame.
+COLORREF Face(const Image& image) { return image.At(3, image.height / 2); }
+
+// Whether any pixel well inside the frame has this colour: the caption's.
+bool InsideHas(const Image& image, COLORREF cr) { return image.Contains(cr, 5); }
+
+// Presses a button of the next message box that the window's thread shows, from another
+// thread, and keeps its text and caption.
+class CMessageBoxAnswer {
+ public:
+  CMessageBoxAnswer(DWORD nThreadId, int nButton) {
+    m_thread = std::thread([this, nThreadId, nButton] {
+      const DWORD nStart = ::GetTickCount();
+      while (::GetTickCount() - nStart < kWaitMs && !m_bStop) {
+        HWND hBox = FindBox(nThreadId);
+        if (hBox != nullptr) {
+          m_strText = GetText(::GetDlgItem(hBox, 0xFFFF));
+          m_strCaption = GetText(hBox);
+          m_bHasNo = ::GetDlgItem(hBox, IDNO) != nullptr;
+          ::PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(::GetDlgItem(hBox, nButton)));
+          return;
+        }
+        ::Sleep(20);
+      }
+    });
+  }
+  ~CMessageBoxAnswer() { Join(); }
+
+  void Join() {
+    m_bStop = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  std::string m_strText;
+  std::string m_strCaption;
+  bool m_bHasNo = false;
+
+ private:
+  static std::string GetText(HWND hWnd) {
+    char sz[512] = {};
+    ::GetWindowTextA(hWnd, sz, sizeof(sz));
+    return sz;
+  }
+  static HWND FindBox(DWORD nThreadId) {
+    HWND hFound = nullptr;
+    ::EnumThreadWindows(
+        nThreadId,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+          if (::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, 0xFFFF) != nullptr) {
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+  }
+
+  std::thread m_thread;
+  std::atomic<bool> m_bStop{false};
+};
+
+class Connection : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_pCommon = CTapdeckFile::GetInstance();
+    m_pProfiles = CTaplineFile::GetInstance();
+    m_pCommon->Clear();
+    m_pProfiles->Clear();
+    SetCommon(kCommPropSection, kRecvWaitTimeKey, "10");
+    SetCommon(kCommPropSection, kWriteLogKey, "0");
+  }
+
+  void SetCommon(const char* pszSection, const char* pszKey, const char* pszValue) {
+    ASSERT_TRUE(m_pCommon->SetString(pszSection, pszKey, pszValue));
+  }
+
+  void AddProfile(int n, unsigned short nPort, const char* pszPermitId = nullptr,
+                  const char* pszHost = "127.0.0.1") {
+    char szSection[16];
+    std::snprintf(szSection, sizeof(szSection), "CommProp%02d", n);
+    ASSERT_TRUE(m_pProfiles->SetString(szSection, kHostNameKey, pszHost));
+    ASSERT_TRUE(m_pProfiles->SetString(szSection, kPortNumberKey, std::to_string(nPort).c_str()));
+    ASSERT_TRUE(m_pProfiles->SetString(szSection, kConnWaitTimeKey, "5"));
+    if (pszPermitId != nullptr) {
+      ASSERT_TRUE(m_pProfiles->SetString(szSection, kPermitIdKey, pszPermitId));
+    }
+  }
+
+  void StartServer(const Lines& options) {
+    m_server.reset(new CKeyServerProcess(options));
+    ASSERT_NE(0, m_server->Port());
+  }
+
+  void Run(const std::function<void(CScriptedDlg&)>& script) {
+    CScriptedDlg dlg;
+    dlg.m_script = script;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
+
+  CTapdeckFile* m_pCommon = nullptr;
+  CTaplineFile* m_pProfiles = nullptr;
+  std::unique_ptr<CKeyServerProcess> m_server;
+};
+
+std::string Text(const CWnd& wnd) { return GetWindowTextString(wnd); }
+
+void ExpectDisconnectedBar(CScriptedDlg& d) {
+  EXPECT_FALSE(d.m_pLinkwire->IsConnected());
+  EXPECT_EQ(Text(d.m_btnConnect), "切");
+  EXPECT_EQ(d.m_btnConnect.m_crText, kWhite);
+  EXPECT_EQ(d.m_btnConnect.m_crBack, kOffFace);
+  EXPECT_TRUE(d.m_btnConnect.IsWindowEnabled());
+  EXPECT_TRUE(d.m_cbProfile.IsWindowEnabled());
+  EXPECT_TRUE(d.m_btnEdit.IsWindowEnabled());
+}
+
+void ExpectStatus(CScriptedDlg& d, const char* pszText, COLORREF cr) {
+  EXPECT_EQ(Text(d.m_stStatus), pszText);
+  EXPECT_EQ(d.m_stStatus.m_crText, cr);
+}
+
+TEST_F(Connection, ConnectAsksForTheKeyStatesAndDisconnectResetsTheBar) {
+  StartServer({"--permit-id", "Id-7", "--numlock", "1", "--capslock", "1"});
+  // Whatever address it has, a host written "localhost" in any case is this computer.
+  AddProfile(1, m_server->Port(), "Id-7", "LOCALHOST");
+  Run([&](CScriptedDlg& d) {
+    {
+      const Image pixels = Painted(d.m_btnConnect);
+      EXPECT_EQ(Face(pixels), kOffFace);
+      EXPECT_TRUE(InsideHas(pixels, kWhite)) << "white caption";
+    }
+    ASSERT_TRUE(ClickConnect(d));
+    EXPECT_FALSE(d.m_btnConnect.IsWindowEnabled()) << "disabled while connecting";
+    EXPECT_FALSE(d.m_cbProfile.IsWindowEnabled());
+    EXPECT_FALSE(d.m_btnEdit.IsWindowEnabled());
+    ASSERT_TRUE(WorkerIdle(d));
+
+    EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+    EXPECT_EQ(Text(d.m_btnConnect), "入");
+    EXPECT_EQ(d.m_btnConnect.m_crText, kBlack);
+    EXPECT_EQ(d.m_btnConnect.m_crBack, kOnFace);
+    EXPECT_TRUE(d.m_btnConnect.IsWindowEnabled());
+    EXPECT_FALSE(d.m_cbProfile.IsWindowEnabled()) << "the profile stays fixed while connected";
+    EXPECT_FALSE(d.m_btnEdit.IsWindowEnabled());
+    EXPECT_TRUE(d.m_bServerIsLocal);
+    EXPECT_STREQ(d.m_szPermitId, "Id-7");
+    {
+      const Image pixels = Painted(d.m_btnConnect);
+      EXPECT_EQ(Face(pixels), kOnFace);
+      EXPECT_TRUE(InsideHas(pixels, kBlack)) << "black caption";
+    }
+    ExpectStatus(d, "", kBlack);
+    EXPECT_TRUE(d.m_bCapsLockOn);
+    EXPECT_EQ(d.GetKey(IDC_KEY_CAPSLOCK)->m_crBack, RGB(224, 255, 255));
+
+    ASSERT_TRUE(ClickConnect(d));
+    ExpectDisconnectedBar(d);
+    EXPECT_FALSE(d.m_bServerIsLocal);
+    EXPECT_EQ(d.m_nCommand, 9);
+    EXPECT_EQ(Face(Painted(d.m_btnConnect)), kOffFace);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(4));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
+}
+
+TEST_F(Connection, KeypadFollowsTheServersNumLock) {
+  struct Case {
+    const char* numLock;
+    COLORREF numLockFace;
+    const char* caption5;
+    int code5;
+    BOOL enabled5;
+    const char* caption0;
+    int code0;
+  };
+  const Case cases[] = {
+      {"1", RGB(255, 165, 0), "５", 0x65, TRUE, "０", 0x60},
+      {"0", RGB(255, 250, 250), "", 0, FALSE, "Ins", 0x2D},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numLock);
+    StartServer({"--numlock", c.numLock});
+    AddProfile(1, m_server->Port());
+    Run([&](CScriptedDlg& d) {
+      // The other state first, so that the reply has to change it.
+      d.ApplyNumLockState(c.numLock[0] == '1' ? '0' : '1');
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_EQ(d.m_bNumLockOn, c.numLock[0] == '1');
+      EXPECT_EQ(d.GetKey(IDC_KEY_NUMLOCK)->m_crBack, c.numLockFace);
+      CKeyButton* pFive = d.GetKey(IDC_KEY_NUM_5);
+      EXPECT_EQ(Text(*pFive), c.caption5);
+      EXPECT_EQ(pFive->m_nVirtKey, c.code5);
+      EXPECT_EQ(pFive->m_bEnabled, c.enabled5);
+      EXPECT_EQ(pFive->m_bSendOnPress, c.enabled5);
+      CKeyButton* pZero = d.GetKey(IDC_KEY_NUM_0);
+      EXPECT_EQ(Text(*pZero), c.caption0);
+      EXPECT_EQ(pZero->m_nVirtKey, c.code0);
+      EXPECT_FALSE(d.m_bCapsLockOn);
+      EXPECT_EQ(d.GetKey(IDC_KEY_CAPSLOCK)->m_crBack, RGB(255, 250, 250));
+    });
+  }
+}
+
+TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
+  struct Case {
+    const char* name;
+    Lines options;
+    bool stopServer;
+    const char* permitId;
+    const char* message;
+    Lines records;
+  };
+  const Case cases[] = {
+      {"refused",
+       {"--permit-id", "right"},
+       false,
+       "wrong",
+       "操作許可の認証に失敗しました。",
+       {"Connected", "Auth refused", "Closed"}},
+      {"down", {}, true, nullptr, kConnectFailed, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartServer(c.options);
+    AddProfile(1, m_server->Port(), c.permitId);
+    if (c.stopServer) m_server.reset();
+    Run([&](CScriptedDlg& d) {
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      ExpectStatus(d, c.message, kRed);
+      ExpectDisconnectedBar(d);
+    });
+    if (m_server) {
+      ASSERT_TRUE(m_server->WaitForRecords(c.records.size()));
+      EXPECT_EQ(m_server->Records(), c.records);
+    }
+  }
+}
+
+TEST_F(Connection, AddItemSelectedConnectsNowhere) {
+  Run([&](CScriptedDlg& d) {
+    ASSERT_EQ(d.m_cbProfile.GetCount(), 1);
+    ASSERT_TRUE(ClickConnect(d));
+    EXPECT_FALSE(d.RequestInProgress());
+    ExpectStatus(d, kConnectFailed, kRed);
+    ExpectDisconnectedBar(d);
+    EXPECT_EQ(::GetFocus(), d.m_btnConnect.m_hWnd);
+  });
+}
+
+TEST_F(Connection, ReceiveDeadlineEndsAWaitForASilentServer) {
+  StartServer({"--misbehave-on", "3", "--silent"});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(m_server->WaitForRecords(3));
+    // The deadline is armed on the window while the worker waits; it is taken off here
+    // and fired at once rather than after its ten minutes.
+    ASSERT_TRUE(PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
+    EXPECT_TRUE(d.RequestInProgress()) << "still waiting";
+    d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
+    ASSERT_TRUE(WorkerIdle(d));
+    // The disconnect reset the pending command, so the wait is reported as a lost
+    // connection.
+    ExpectStatus(d, kConnectFailed, kRed);
+    ExpectDisconnectedBar(d);
+    EXPECT_EQ(d.m_nCommand, 9);
+  });
+}
+
+TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
+  StartServer({"--refuse-keys", "--capslock", "1"});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    d.ApplyNumLockState('1');
+    // A click on CapsLock sends its press.
+    CKeyButton* pCapsLock = d.GetKey(IDC_KEY_CAPSLOCK);
+    Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
+    ASSERT_TRUE(d.RequestInProgress());
+    EXPECT_FALSE(d.StartWorker()) << "one request at a time";
+    ASSERT_TRUE(PumpUntil([&] { return m_server->Records().size() >= 5; }));
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "キー押下操作を拒否されました。", kRed);
+    EXPECT_FALSE(pCapsLock->m_bLatched);
+    EXPECT_TRUE(d.m_arrPressedKeys.IsEmpty());
+    EXPECT_TRUE(d.m_bCapsLockOn);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(6));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 14",
+                                        "KeyState 9014", "Closed"}));
+}
+
+TEST_F(Connection, KeyStateKeyAsksOnlyWhileConnected) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    CKeyButton* pKey = d.GetKey(IDC_KEY_STATE_REFRESH);
+    EXPECT_EQ(pKey->m_crBack, RGB(230, 230, 250));
+    EXPECT_FALSE(pKey->m_bEnabled);
+    Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
+    EXPECT_FALSE(d.RequestInProgress()) << "nothing to ask while disconnected";
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
+    ASSERT_TRUE(WorkerIdle(d));
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(5));
+  EXPECT_EQ(m_server->Records(),
+            (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyState 9014", "Closed"}));
+}
+
+TEST_F(Connection, PowerKeysAskFirstAndAnAcceptedRequestDisconnects) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    CKeyButton* pRestart = d.GetKey(IDC_KEY_RESTART);
+    CKeyButton* pPowerOff = d.GetKey(IDC_KEY_POWER_OFF);
+    {
+      CMessageBoxAnswer answer(::GetCurrentThreadId(), IDNO);
+      Click(d, IDC_KEY_RESTART, STN_CLICKED);
+      answer.Join();
+      EXPECT_EQ(answer.m_strText, "接続先を再起動しますか？");
+      EXPECT_EQ(answer.m_strCaption, "遠隔キーボードクライアント");
+      EXPECT_TRUE(answer.m_bHasNo);
+    }
+    EXPECT_FALSE(d.RequestInProgress()) << "No sends nothing";
+    EXPECT_FALSE(pRestart->m_bLatched);
+    EXPECT_EQ(pRestart->m_crBack, RGB(245, 222, 179));
+    EXPECT_EQ(pRestart->m_crText, kBlack);
+    {
+      CMessageBoxAnswer answer(::GetCurrentThreadId(), IDYES);
+      Click(d, IDC_KEY_POWER_OFF, STN_CLICKED);
+      answer.Join();
+      EXPECT_EQ(answer.m_strText, "接続先をシャットダウンしますか？");
+    }
+    EXPECT_TRUE(pPowerOff->m_bLatched) << "pending while the request runs";
+    EXPECT_EQ(pPowerOff->m_crBack, RGB(255, 255, 0));
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "接続先にシャットダウンを要求しました。", kBlack);
+    ExpectDisconnectedBar(d);
+    EXPECT_FALSE(pPowerOff->m_bLatched);
+    EXPECT_EQ(pPowerOff->m_crBack, RGB(240, 128, 128));
+    EXPECT_EQ(pPowerOff->m_crText, kWhite);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(5));
+  EXPECT_EQ(m_server->Records(),
+            (Lines{"Connected", "Auth ok", "KeyState 9014", "Power 1", "Closed"}));
+}
+
+TEST_F(Connection, OutcomeStillQueuedWhenTheWindowGoesIsDropped) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    // The worker's run ends and its outcome waits in the queue, which nobody reads any
+    // more.
+    const DWORD nStart = ::GetTickCount();
+    MSG msg;
+    while (!::PeekMessageA(&msg, d, CWindowMailbox::kMsgRequestDone,
+                           CWindowMailbox::kMsgRequestDone, PM_NOREMOVE)) {
+      ASSERT_LT(::GetTickCount() - nStart, kWaitMs);
+      ::Sleep(10);
+    }
+    EXPECT_TRUE(d.RequestInProgress());
+    EXPECT_EQ(Text(d.m_btnConnect), "切") << "not handled yet";
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(4));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}))
+      << "the teardown closes the connection";
+}
+
+TEST_F(Connection, TwentyProfilesLeaveNoRoomForAnother) {
+  for (int n = 1; n <= 20; ++n) AddProfile(n, 50020);
+  Run([&](CScriptedDlg& d) {
+    ASSERT_EQ(d.m_cbProfile.GetCount(), 21);
+    d.m_cbProfile.SetCurSel(0);
+    CMessageBoxAnswer answer(::GetCurrentThreadId(), IDOK);
+    ASSERT_TRUE(Click(d, IDC_EDIT_PROFILE, BN_CLICKED));
+    answer.Join();
+    EXPECT_EQ(answer.m_strText, "通信属性を登録できません。");
+    EXPECT_EQ(answer.m_strCaption, "遠隔キーボードクライアント");
+    EXPECT_FALSE(answer.m_bHasNo);
+  });
+}
+
+// The key beep: sounded by every accepted click while beeps are permitted, with the
+// duration and frequency in the settings at that moment.
+TEST_F(Connection, AcceptedClicksBeepWithTheSettingsOfTheMoment) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  SetCommon(kKeyboardPropSection, kPermitBeepKey, "1");
+  SetCommon(kKeyboardPropSection, kBeepDurationKey, "30");
+  SetCommon(kKeyboardPropSection, kBeepFreqKey, "700");
+  typedef std::vector<std::pair<int, int>> Beeps;
+  Run([&](CScriptedDlg& d) {
+    // Before connecting no click is accepted, and none beeps.
+    for (int nId : {IDC_KEY_A, IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_STATE_REFRESH}) {
+      Click(d, nId, STN_CLICKED);
+    }
+    EXPECT_EQ(d.m_beeps, Beeps{});
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps, Beeps{}) << "connecting does not beep";
+
+    // Shift clicked twice: latched, then released; each beeps.
+    Click(d, IDC_KEY_LSHIFT, STN_CLICKED);
+    Click(d, IDC_KEY_RSHIFT, STN_CLICKED);
+    EXPECT_EQ(d.m_beeps, (Beeps{{700, 30}, {700, 30}}));
+
+    // The settings are read at each click: a change shows at the next one, and with
+    // beeps not permitted nothing sounds.
+    d.m_beeps.clear();
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "45");
+    SetCommon(kKeyboardPropSection, kBeepFreqKey, "1200");
+    Click(d, IDC_KEY_ALT, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kPermitBeepKey, "0");
+    Click(d, IDC_KEY_ALT, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kPermitBeepKey, "1");
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "0");
+    Click(d, IDC_KEY_LCTRL, STN_CLICKED);
+    EXPECT_EQ(d.m_beeps, (Beeps{{1200, 45}})) << "no beep of no length either";
+    Click(d, IDC_KEY_LCTRL, STN_CLICKED);
+    SetCommon(kKeyboardPropSection, kBeepDurationKey, "30");
+
+    // The key-state key beeps; so does a lock key's press, but not the key-state query
+    // that follows it.
+    d.m_beeps.clear();
+    Click(d, IDC_KEY_STATE_REFRESH, STN_CLICKED);
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 1u);
+    Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
+    ASSERT_TRUE(PumpUntil([&] { return m_server->Records().size() >= 6; }));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 2u);
+    // A click while a request is in progress is not accepted and does not beep.
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_EQ(d.m_beeps.size(), 3u);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(8));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyState 9014",
+                                        "KeyPress 14", "KeyState 9014", "KeyPress 41", "Closed"}));
+}
+
+std::string ReadWholeFile(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The log file name for the local time now.
+std::string LogNameNow() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  char sz[32];
+  std::snprintf(sz, sizeof(sz), "%04u%02u%02u_%02u.log", now.wYear, now.wMonth, now.wDay,
+                now.wHour);
+  return sz;
+}
+
+TEST_F(Connection, LogFileIsNamedByTheHourAndNeverHoldsTheIdentifier) {
+  char szTemp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, szTemp);
+  const std::string strFolder =
+      std::string(szTemp) + "tapdeck-log-" + std::to_string(::GetCurrentProcessId());
+  SetCommon(kCommPropSection, kWriteLogKey, "1");
+  SetCommon(kCommPropSection, kLogLevelKey, "6");
+  SetCommon(kCommPropSection, kLogDirKey, strFolder.c_str());
+  StartServer({"--permit-id", "Hidden-99", "--numlock", "1"});
+  AddProfile(1, m_server->Port(), "Hidden-99");
+  const std::string strBefore = LogNameNow();
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    ASSERT_TRUE(ClickConnect(d));
+  });
+  const std::string strAfter = LogNameNow();
+
+  std::string strContent = ReadWholeFile(strFolder + "\\" + strBefore);
+  if (strAfter != strBefore) strContent += ReadWholeFile(strFolder + "\\" + strAfter);
+  const std::string strPort = std::to_string(m_server->Port());
+  const Lines expected = {
+      "----------------------------------------",
+      "Connected:127.0.0.1:" + strPort,
+      "Send:11,0,*********",
+      "Send:6,3,9014",
+      "Receive:4,0,10\\n",
+      "KeyState:90,NumLock,1",
+      "KeyState:14,CapsLock,0",
+      "Disconnected:127.0.0.1:" + strPort,
+  };
+  size_t nAt = 0;
+  for (const std::string& strRecord : expected) {
+    const size_t nFound = strContent.find(strRecord, nAt);
+    ASSERT_NE(nFound, std::string::npos) << strRecord << " in order, in:\n" << strContent;
+    nAt = nFound + strRecord.size();
+  }
+  EXPECT_EQ(strContent.find("Hidden"), std::string::npos);
+  ::DeleteFileA((strFolder + "\\" + strBefore).c_str());
+  ::DeleteFileA((strFolder + "\\" + strAfter).c_str());
+  ::RemoveDirectoryA(strFolder.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "tests/dialogs/DialogRun.h"
+
+#include "tests/support/AppDriver.h"
+
+CDialogRun::CDialogRun(CDialog& dlg) {
+  m_thread = std::thread([this, &dlg] {
+    m_nThreadId = ::GetCurrentThreadId();
+    m_nResult = dlg.DoModal();
+    m_bEnded = true;
+  });
+  WaitFor([&] {
+    std::vector<HWND> dialogs = ThreadDialogs();
+    if (!dialogs.empty()) m_hWnd = dialogs.front();
+    return m_hWnd != nullptr || m_bEnded;
+  });
+}
+
+CDialogRun::~CDialogRun() {
+  if (!m_bEnded && m_hWnd != nullptr) {
+    // A box or browser left open by a failed test goes first.
+    for (HWND hOther : ThreadDialogs()) {
+      if (hOther != m_hWnd) ::PostMessageA(hOther, WM_COMMAND, IDCANCEL, 0);
+    }
+    ::PostMessageA(m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  }
+  if (m_thread.joinable()) m_thread.join();
+}
+
+INT_PTR CDialogRun::Result() {
+  if (!WaitFor([&] { return m_bEnded.load(); })) return -2;
+  if (m_thread.joinable()) m_thread.join();
+  return m_nResult;
+}
+
+std::vector<HWND> CDialogRun::ThreadDialogs() const {
+  std::vector<HWND> found;
+  if (m_nThreadId == 0) return found;
+  ::EnumThreadWindows(
+      m_nThreadId,
+      [](HWND hWnd, LPARAM lParam) -> BOOL {
+        if (::IsWindowVisible(hWnd) && CAppDriver::ClassName(hWnd) == "#32770") {
+          reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  // The dialog first: the others are owned by it.
+  std::vector<HWND> ordered;
+  for (HWND hWnd : found) {
+    if (::GetWindow(hWnd, GW_OWNER) == nullptr)
+      ordered.insert(ordered.begin(), hWnd);
+    else
+      ordered.push_back(hWnd);
+  }
+  return ordered;
+}
+
+HWND CDialogRun::Focus() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!::GetGUIThreadInfo(m_nThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool CDialogRun::WaitForFocus(int nId) const {
+  return WaitFor([&] { return Focus() == Item(nId); });
+}
+
+HWND CDialogRun::WaitForOtherDialog() const {
+  HWND hOther = nullptr;
+  WaitFor([&] {
+    for (HWND hWnd : ThreadDialogs()) {
+      if (hWnd != m_hWnd) hOther = hWnd;
+    }
+    return hOther != nullptr;
+  });
+  return hOther;
+}
+
+CDialogRun::MessageBoxSeen CDialogRun::WaitForMessageBox() const {
+  MessageBoxSeen seen;
+  HWND hBox = nullptr;
+  WaitFor([&] {
+    for (HWND hWnd : ThreadDialogs()) {
+      if (hWnd != m_hWnd && ::GetDlgItem(hWnd, 0xFFFF) != nullptr) hBox = hWnd;
+    }
+    return hBox != nullptr;
+  });
+  if (hBox == nullptr) return seen;
+  seen.hWnd = hBox;
+  seen.text = TextOf(::GetDlgItem(hBox, 0xFFFF));
+  seen.caption = TextOf(hBox);
+  seen.ownedByDialog = ::GetWindow(hBox, GW_OWNER) == m_hWnd;
+  const HICON hError = ::LoadIconA(nullptr, IDI_ERROR);
+  for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild != nullptr;
+       hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    if ((::GetWindowLongA(hChild, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        reinterpret_cast<HICON>(::SendMessageA(hChild, STM_GETICON, 0, 0)) == hError) {
+      seen.errorIcon = true;
+    }
+  }
+  return seen;
+}
+
+void CDialogRun::BringToFront() const {
+  HWND hTop = m_hWnd;
+  for (HWND hWnd : ThreadDialogs()) hTop = hWnd;  // a box or browser is in front
+  ::SetForegroundWindow(hTop);
+  WaitFor([&] { return ::GetForegroundWindow() == hTop; });
+}
+
+void CDialogRun::PressKey(WORD vk) const {
+  BringToFront();
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}
+
+void CDialogRun::Type(const char* pszText) const {
+  for (const char* p = pszText; *p != '\0'; ++p) {
+    PressKey(static_cast<WORD>(LOBYTE(::VkKeyScanA(*p))));
+  }
+}
+
+void CDialogRun::Click(int nId) const {
+  BringToFront();
+  RECT rc;
+  ::GetWindowRect(Item(nId), &rc);
+  const POINT target = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  // Under Wine a pointer position from the X server can still arrive after a move and put
+  // the pointer back: the move is repeated until the pointer stays on the control.
+  int nSteady = 0;
+  WaitFor([&] {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    if (pt.x != target.x || pt.y != target.y) {
+      ::SetCursorPos(target.x, target.y);
+      nSteady = 0;
+      return false;
+    }
+    return ++nSteady >= 5;
+  });
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}
+
+std::string TextOf(HWND hWnd) {
+  char szText[4096] = {};
+  ::GetWindowTextA(hWnd, szText, sizeof szText);
+  return szText;
+}
+
+Image Repainted(HWND hWnd) {
+  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return CaptureWindow(hWnd);
+}

@@ -1,0 +1,216 @@
+// Tapdeck.exe opening its dialogs: the system menu's common settings and about box, and
+// the edit button's connection settings, with the profile list after each.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/AppDriver.h"
+
+namespace {
+
+const char kTapdeckIni[] = "[CommProp]\r\nRecvWaitTime=10\r\nLogDir=../log/\r\n";
+const char kCommonCaption[] = "遠隔キーボードクライアント共通設定";
+const char kCommCaption[] = "遠隔キーボードクライアント通信設定";
+const char kAddItem[] = "（接続先を追加する）";
+
+const int kProfileList = 1005;
+const int kEditButton = 1006;
+const int kHostNameBox = 1019;
+const int kRecvWaitBox = 1037;
+
+// The text of another process's edit box: GetWindowText does not ask another process's
+// window for its text, WM_GETTEXT does (in its wide form, which Wine carries whole).
+std::string BoxText(HWND hBox) {
+  wchar_t szWide[1024] = {};
+  ::SendMessageW(hBox, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(szWide));
+  char szText[2048] = {};
+  ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof szText, nullptr, nullptr);
+  return szText;
+}
+
+std::string ReadFile(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DialogsFromTheWindow : public testing::Test {
+ protected:
+  void Start(const std::string& strTapline) {
+    m_app.WriteFile("Tapdeck.ini", kTapdeckIni);
+    m_app.WriteFile("Tapline.ini", strTapline);
+    ASSERT_TRUE(m_app.Launch());
+    m_hMain = m_app.WaitForMainWindow();
+    ASSERT_NE(m_hMain, nullptr);
+  }
+
+  HWND WaitForDialog(const char* pszCaption) {
+    HWND hDlg = nullptr;
+    CAppDriver::WaitUntil(
+        [&] { return (hDlg = m_app.FindWindowByCaption(pszCaption)) != nullptr; });
+    return hDlg;
+  }
+
+  bool WaitUntilGone(HWND hWnd) {
+    return CAppDriver::WaitUntil([&] { return !::IsWindow(hWnd); });
+  }
+
+  std::string File(const char* pszName) { return ReadFile(m_app.Folder() + "\\" + pszName); }
+
+  CAppDriver m_app;
+  HWND m_hMain = nullptr;
+};
+
+struct CommandCase {
+  const char* name;
+  WPARAM command;
+  const char* caption;
+  int closeButton;
+};
+
+class SystemMenu : public DialogsFromTheWindow, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(SystemMenu, CommandOpensItsDialogOverTheDisabledWindow) {
+  Start("[CommProp01]\r\nHostName=alpha\r\n");
+  ::PostMessageA(m_hMain, WM_SYSCOMMAND, GetParam().command, 0);
+  HWND hDlg = WaitForDialog(GetParam().caption);
+  ASSERT_NE(hDlg, nullptr);
+  EXPECT_EQ(::GetWindow(hDlg, GW_OWNER), m_hMain);
+  EXPECT_FALSE(::IsWindowEnabled(m_hMain)) << "the keyboard waits while the dialog runs";
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, GetParam().closeButton));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+  EXPECT_TRUE(CAppDriver::WaitUntil([&] { return ::IsWindowEnabled(m_hMain) != FALSE; }));
+  EXPECT_EQ(File("Tapdeck.ini"), kTapdeckIni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, SystemMenu,
+    testing::Values(CommandCase{"CommonSettings", 32, kCommonCaption, IDCANCEL},
+                    CommandCase{"AboutBox", 16, "アプリ情報", IDOK}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsFromTheWindow, CommonSettingsConfirmedRewriteTapdeckIni) {
+  Start("");
+  ::PostMessageA(m_hMain, WM_SYSCOMMAND, 32, 0);
+  HWND hDlg = WaitForDialog(kCommonCaption);
+  ASSERT_NE(hDlg, nullptr);
+  ::SendMessageA(::GetDlgItem(hDlg, kRecvWaitBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("30"));
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDOK));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+  EXPECT_EQ(File("Tapdeck.ini"),
+            "[CommProp]\r\nRecvWaitTime=30\r\nLogDir=../log/\r\nLogLevel=4\r\nWriteLog=0\r\n"
+            "[KeyboardProp]\r\nPermitPhysical=0\r\nPermitBeep=0\r\n");
+}
+
+struct EditCase {
+  const char* name;
+  const char* tapline;
+  int selection;     // the list item selected before the edit button
+  const char* host;  // typed into the dialog, confirmed; null: the dialog is cancelled
+  std::vector<std::string> items;  // after the add item
+  int selected;
+  const char* appended;  // what the file gains at its end
+};
+
+const char kTwo[] = "[CommProp01]\r\nHostName=alpha\r\n[CommProp02]\r\nHostName=beta\r\n";
+const char kGap[] =
+    "[CommProp01]\r\nHostName=alpha\r\n[CommProp02]\r\nHostName=beta\r\n[CommProp04]\r\n";
+const char kThird[] =
+    "[CommProp03]\r\nIpVersion=0\r\nHostName=gamma\r\nPortNumber=50020\r\nConnWaitTime=10\r\n"
+    "CommWaitTime=10\r\nPermitId=\r\n";
+
+class EditButton : public DialogsFromTheWindow, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditButton, UpdatesTheListAfterTheConnectionSettings) {
+  const EditCase& c = GetParam();
+  Start(c.tapline);
+  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  ::SendMessageA(hList, CB_SETCURSEL, static_cast<WPARAM>(c.selection), 0);
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  HWND hDlg = WaitForDialog(kCommCaption);
+  ASSERT_NE(hDlg, nullptr);
+  ::SendMessageA(::GetDlgItem(hDlg, kHostNameBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(c.host != nullptr ? c.host : "typed, then cancelled"));
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, c.host != nullptr ? IDOK : IDCANCEL));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+
+  std::vector<std::string> expected = {kAddItem};
+  expected.insert(expected.end(), c.items.begin(), c.items.end());
+  EXPECT_TRUE(CAppDriver::WaitUntil([&] { return CAppDriver::ComboItems(hList) == expected; }))
+      << CAppDriver::ComboItems(hList).size();
+  EXPECT_EQ(::SendMessageA(hList, CB_GETCURSEL, 0, 0), c.selected);
+  EXPECT_EQ(File("Tapline.ini"), std::string(c.tapline) + c.appended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, EditButton,
+    testing::Values(
+        EditCase{"NewProfileIsAppendedAndSelected",
+                 kTwo,
+                 0,
+                 "gamma",
+                 {"alpha", "beta", "gamma"},
+                 3,
+                 kThird},
+        EditCase{"AfterAGapTheNewProfileIsNumberThree",
+                 kGap,
+                 0,
+                 "gamma",
+                 {"alpha", "beta", "gamma"},
+                 3,
+                 kThird},
+        EditCase{
+            "CancelChangesNeitherListNorSelection", kTwo, 1, nullptr, {"alpha", "beta"}, 1, ""}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsFromTheWindow, EditingProfileTwoRenamesItemTwo) {
+  Start(kTwo);
+  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  ::SendMessageA(hList, CB_SETCURSEL, 2, 0);
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  HWND hDlg = WaitForDialog(kCommCaption);
+  ASSERT_NE(hDlg, nullptr);
+  EXPECT_EQ(BoxText(::GetDlgItem(hDlg, kHostNameBox)), "beta");
+  ::SendMessageA(::GetDlgItem(hDlg, kHostNameBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("renamed"));
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDOK));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+  const std::vector<std::string> expected = {kAddItem, "alpha", "renamed"};
+  EXPECT_TRUE(CAppDriver::WaitUntil([&] { return CAppDriver::ComboItems(hList) == expected; }));
+  EXPECT_EQ(::SendMessageA(hList, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_NE(File("Tapline.ini").find("[CommProp02]\r\nHostName=renamed\r\nIpVersion=0\r\n"),
+            std::string::npos)
+      << File("Tapline.ini");
+}
+
+TEST_F(DialogsFromTheWindow, TwentyProfilesRefuseANewOneButStillEdit) {
+  std::string strTapline;
+  for (int n = 1; n <= 20; ++n) {
+    char szSection[64];
+    snprintf(szSection, sizeof szSection, "[CommProp%02d]\r\nHostName=host%d\r\n", n, n);
+    strTapline += szSection;
+  }
+  Start(strTapline);
+  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  ::SendMessageA(hList, CB_SETCURSEL, 0, 0);
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  HWND hBox = m_app.WaitForMessageBox();
+  ASSERT_NE(hBox, nullptr);
+  EXPECT_EQ(CAppDriver::MessageBoxText(hBox), "通信属性を登録できません。");
+  EXPECT_EQ(m_app.FindWindowByCaption(kCommCaption), nullptr);
+  ASSERT_TRUE(CAppDriver::PressButton(hBox, IDOK));
+  ASSERT_TRUE(WaitUntilGone(hBox));
+
+  ::SendMessageA(hList, CB_SETCURSEL, 20, 0);
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  HWND hDlg = WaitForDialog(kCommCaption);
+  ASSERT_NE(hDlg, nullptr);
+  EXPECT_EQ(BoxText(::GetDlgItem(hDlg, kHostNameBox)), "host20");
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDCANCEL));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+  EXPECT_EQ(File("Tapline.ini"), strTapline);
+}
+
+}  // namespace

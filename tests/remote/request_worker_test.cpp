@@ -1,0 +1,167 @@
+// The request worker: one request at a time, the outcome handed over through the mailbox,
+// and its end with the window, against a scripted link and against the reference server.
+#include "remote/RequestWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "settings/SettingsKeys.h"
+#include "tests/support/KeyServerProcess.h"
+#include "tests/support/ScriptedLink.h"
+
+namespace {
+
+typedef std::vector<std::string> Lines;
+
+const std::chrono::seconds kPatience(20);
+
+// Records what the worker reports, as the window's mailbox would receive it.
+class CTestMailbox : public CWorkerMailbox {
+ public:
+  bool PostRequestDone() override { return Note("done"); }
+  void ArmReceiveDeadline(unsigned nMilliseconds) override {
+    Note("arm " + std::to_string(nMilliseconds));
+  }
+  void DisarmReceiveDeadline() override { Note("disarm"); }
+
+  // Waits until nCount runs have reported their end; false if they did not.
+  bool WaitForDone(int nCount) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, kPatience, [&] { return m_nDone >= nCount; });
+  }
+  Lines Calls() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
+  }
+
+ private:
+  bool Note(const std::string& strCall) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.push_back(strCall);
+    if (strCall == "done") ++m_nDone;
+    m_changed.notify_all();
+    return true;
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  Lines m_calls;
+  int m_nDone = 0;
+};
+
+RequestJob KeyStateJob() {
+  RequestJob job;
+  job.nCommand = kCommandKeyState;
+  std::snprintf(job.szRequest, sizeof(job.szRequest), "9014");
+  return job;
+}
+
+class RequestWorker : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_common.SetString(kCommPropSection, kRecvWaitTimeKey, "1"));
+  }
+
+  CIniFile m_common;
+  CTestMailbox m_mailbox;
+};
+
+TEST_F(RequestWorker, CarriesOneRequestAtATimeUntilItsOutcomeIsTaken) {
+  CScriptedLink link({"4,0,10\n"});
+  CRequestWorker worker(link, m_common, m_mailbox);
+  EXPECT_FALSE(worker.IsBusy());
+  RequestOutcome outcome;
+  EXPECT_FALSE(worker.TakeOutcome(&outcome)) << "no run has ended";
+
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  EXPECT_TRUE(worker.IsBusy());
+  EXPECT_FALSE(worker.Start(KeyStateJob())) << "one request at a time";
+  ASSERT_TRUE(m_mailbox.WaitForDone(1));
+  EXPECT_EQ(link.m_strSent, "6,3,9014");
+  EXPECT_EQ(m_mailbox.Calls(), (Lines{"arm 60000", "disarm", "done"}));
+
+  // The run has ended, but the request is in progress until its owner has acted on it.
+  EXPECT_TRUE(worker.IsBusy());
+  EXPECT_FALSE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  EXPECT_EQ(outcome.nResult, 0);
+  EXPECT_STREQ(outcome.szPayload, "10\n");
+  EXPECT_EQ(outcome.ReportedCommand(kCommandKeyState), kCommandKeyState);
+  EXPECT_FALSE(worker.TakeOutcome(&outcome)) << "taken once";
+  EXPECT_TRUE(worker.IsBusy());
+  worker.Finish();
+  EXPECT_FALSE(worker.IsBusy());
+
+  // The next request: the script is used up, so its reply never comes.
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(m_mailbox.WaitForDone(2));
+  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  EXPECT_EQ(outcome.nResult, -1);
+  EXPECT_EQ(link.m_strSent, "6,3,90146,3,9014");
+  worker.Finish();
+  EXPECT_TRUE(worker.End(0));
+}
+
+TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
+  CKeyServerProcess server({"--misbehave-on", "3", "--silent"});
+  ASSERT_NE(server.Port(), 0);
+  std::unique_ptr<CLinkwire> pLink(CreateCLinkwire());
+  const int nIpVersion = 0;
+  const int nWait = 5;
+  const unsigned short nPort = server.Port();
+  pLink->SetIpVersion(nIpVersion);
+  pLink->SetHostName("127.0.0.1");
+  pLink->SetPortNumber(nPort);
+  pLink->SetConnWaitTime(nWait);
+  pLink->SetCommWaitTime(nWait);
+  CRequestWorker worker(*pLink, m_common, m_mailbox);
+
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(server.WaitForRequests(2));
+  EXPECT_EQ(server.Requests(), (Lines{"2,0,", "6,3,9014"}));
+  // As the window's teardown does: the connection goes, the wait ends, the run ends.
+  pLink->Disconnect();
+  EXPECT_TRUE(worker.End(static_cast<unsigned>(kPatience.count()) * 1000));
+  EXPECT_TRUE(m_mailbox.WaitForDone(1));
+  RequestOutcome outcome;
+  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  EXPECT_EQ(outcome.nResult, -1);
+}
+
+// A link whose replies wait until the test lets them go.
+class CHeldLink : public CScriptedLink {
+ public:
+  int Receive(char* pBuffer, const int& nCapacity) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_released.wait(lock, [&] { return m_bReleased; });
+    return CScriptedLink::Receive(pBuffer, nCapacity);
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bReleased = true;
+    m_released.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_bReleased = false;
+};
+
+TEST_F(RequestWorker, EndGivesUpOnARunThatDoesNotEndInTime) {
+  CHeldLink link;
+  CRequestWorker worker(link, m_common, m_mailbox);
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  EXPECT_FALSE(worker.End(100));
+  // Left to itself, the run still ends and reports.
+  link.Release();
+  EXPECT_TRUE(m_mailbox.WaitForDone(1));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The tapline program itself (tapline.exe under Wine), started beside this test with its
+// standard streams in files: arguments, exit status, text output and standard input as a
+// process sees them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/KeyServerProcess.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+typedef std::vector<std::string> Lines;
+
+struct Outcome {
+  int status = -1;
+  std::string out;  // line ends as LF, whatever the platform writes
+  std::string err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string strLines;
+  for (const char ch : strText) {
+    if (ch != '\r') strLines += ch;
+  }
+  return strLines;
+}
+
+std::filesystem::path ProgramFolder() {
+#ifdef _WIN32
+  char szPath[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
+  return std::filesystem::path(szPath).parent_path();
+#else
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
+
+class TaplineProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = std::filesystem::temp_directory_path() /
+               ("tapline_process_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+  }
+  void TearDown() override {
+    m_server.reset();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  void StartServer(const Lines& options) {
+    m_server.reset(new CKeyServerProcess(options));
+    ASSERT_NE(0, m_server->Port());
+    std::ofstream(m_folder / "Tapdeck.ini", std::ios::binary) << "[CommProp]\r\n";
+    std::ofstream(m_folder / "Tapline.ini", std::ios::binary)
+        << "[CommProp01]\r\nHostName=127.0.0.1\r\nPortNumber=" << m_server->Port() << "\r\n";
+  }
+
+  Outcome Run(const Lines& arguments, const std::string& strIn = "") {
+    const std::filesystem::path in = m_folder / "in", out = m_folder / "out",
+                                err = m_folder / "err";
+    std::ofstream(in, std::ios::binary) << strIn;
+    Outcome outcome;
+#ifdef _WIN32
+    std::string strCommandLine = "\"" + (ProgramFolder() / "tapline.exe").string() + "\"";
+    for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE hIn = CreateFileA(in.string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    HANDLE hOut = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+    HANDLE hErr = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = hIn;
+    startup.hStdOutput = hOut;
+    startup.hStdError = hErr;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &strCommandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+      WaitForSingleObject(process.hProcess, INFINITE);
+      DWORD dwStatus = 0;
+      GetExitCodeProcess(process.hProcess, &dwStatus);
+      outcome.status = static_cast<int>(dwStatus);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    for (HANDLE hFile : {hIn, hOut, hErr}) CloseHandle(hFile);
+#else
+    Lines all = {(ProgramFolder() / "tapline").string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
+    argv.push_back(nullptr);
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+      const int anFiles[3] = {open(in.c_str(), O_RDONLY),
+                              open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                              open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+      for (int i = 0; i < 3; ++i) dup2(anFiles[i], i);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int nStatus = 0;
+    if (nPid > 0 && waitpid(nPid, &nStatus, 0) == nPid && WIFEXITED(nStatus)) {
+      outcome.status = WEXITSTATUS(nStatus);
+    }
+#endif
+    outcome.out = ReadText(out);
+    outcome.err = ReadText(err);
+    return outcome;
+  }
+
+  Lines KeyPresses() const {
+    Lines presses;
+    for (const std::string& record : m_server->Records()) {
+      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
+    }
+    return presses;
+  }
+
+  std::filesystem::path m_folder;
+  std::unique_ptr<CKeyServerProcess> m_server;
+};
+
+TEST_F(TaplineProcess, TypesFromTheCommandLineAndFromStandardInput) {
+  StartServer({});
+  const std::string strSettings = m_folder.string();
+  Outcome outcome = Run({"--settings", strSettings, "type", "Hi, you!"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // Standard input keeps its bytes: CR LF is one Enter, and a Ctrl+Z is no end of file.
+  outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb\x1A");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("character 4 (\"\\x1A\")"), std::string::npos) << outcome.err;
+  outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  ASSERT_TRUE(m_server->WaitForRecords(17));
+  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 10 48", "KeyPress 49", "KeyPress BC", "KeyPress 20",
+                                 "KeyPress 59", "KeyPress 4F", "KeyPress 55", "KeyPress 10 31",
+                                 "KeyPress 41", "KeyPress 0D", "KeyPress 42"}));
+}
+
+TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
+  StartServer({});
+  // Arrives in the program's own coding: Shift-JIS under Wine, UTF-8 natively.
+  const Outcome outcome = Run({"--settings", m_folder.string(), "type", "OKです"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("character 3 (\""), std::string::npos) << outcome.err;
+  EXPECT_TRUE(m_server->Records().empty());
+}
+
+TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
+  StartServer({"--capslock", "1"});
+  const std::string strSettings = m_folder.string();
+  struct Case {
+    Lines arguments;
+    int status;
+    const char* out;  // null: not looked at
+  };
+  const Case cases[] = {
+      {{"--settings", strSettings, "state"}, 0, "NumLock: off\nCapsLock: on\n"},
+      {{"--settings", strSettings, "keys", "Ctrl+Alt+Del"}, 0, ""},
+      {{"--settings", strSettings, "power", "off"}, 2, ""},
+      {{"--settings", strSettings, "power", "off", "--yes"}, 0, "asked 127.0.0.1 to shut down\n"},
+      {{"--help"}, 0, nullptr},
+      // Beside the program there are no settings files.
+      {{"state"}, 2, ""},
+      {{"--settings", strSettings}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    if (c.out != nullptr) {
+      EXPECT_EQ(outcome.out, c.out);
+    }
+  }
+  ASSERT_TRUE(m_server->WaitForRecords(12));
+  EXPECT_EQ(KeyPresses(), Lines{"KeyPress 11 12 2E"});
+  m_server.reset();
+  const Outcome outcome = Run({"--settings", strSettings, "state"});
+  EXPECT_EQ(outcome.status, 3);
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// tapline run in-process against the reference server on loopback, with settings files
+// and a log folder of the test's own.
+#include "tapline/Tapline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tapline/KeyNames.h"
+#include "tapline/ReceiveDeadline.h"
+#include "tests/support/KeyServerProcess.h"
+
+namespace {
+
+typedef std::vector<std::string> Lines;
+
+std::string ReadAll(std::FILE* pFile) {
+  std::string strText;
+  std::rewind(pFile);
+  char achBuffer[4096];
+  size_t nRead = 0;
+  while ((nRead = std::fread(achBuffer, 1, sizeof(achBuffer), pFile)) > 0) {
+    strText.append(achBuffer, nRead);
+  }
+  return strText;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Tapline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_folder = std::filesystem::temp_directory_path() /
+               (std::string("tapline_") + test->test_suite_name() + "_" + test->name());
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder / "log");
+    WriteCommon("");
+  }
+
+  void TearDown() override {
+    m_server.reset();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // Tapdeck.ini with logging into the test's folder and these lines besides.
+  void WriteCommon(const std::string& strMore) {
+    std::ofstream(m_folder / "Tapdeck.ini", std::ios::binary)
+        << "[CommProp]\r\nWriteLog=1\r\nLogLevel=6\r\nLogDir="
+        << (m_folder / "log").generic_string() << "/\r\n"
+        << strMore;
+  }
+
+  // Tapline.ini with one profile for the server (or the given port).
+  void WriteProfiles(const std::string& strProfiles) {
+    std::ofstream(m_folder / "Tapline.ini", std::ios::binary) << strProfiles;
+  }
+
+  std::string Profile(int nNumber, unsigned short nPort, const char* pszPermitId = "") {
+    char szSection[64];
+    std::snprintf(szSection, sizeof(szSection), "[CommProp%02d]\r\n", nNumber);
+    return std::string(szSection) + "HostName=127.0.0.1\r\nPortNumber=" + std::to_string(nPort) +
+           "\r\nConnWaitTime=5\r\nCommWaitTime=5\r\nPermitId=" + pszPermitId + "\r\n";
+  }
+
+  void StartServer(const Lines& options, const char* pszPermitId = "") {
+    m_server.reset(new CKeyServerProcess(options));
+    ASSERT_NE(0, m_server->Port());
+    WriteProfiles(Profile(1, m_server->Port(), pszPermitId));
+  }
+
+  // Runs tapline with --settings and these arguments; standard input holds strIn.
+  Result Run(const Lines& arguments, const std::string& strIn = "", bool bTerminal = false) {
+    Lines all = {"tapline", "--settings", m_folder.string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunBare(all, strIn, bTerminal);
+  }
+
+  Result RunBare(Lines all, const std::string& strIn = "", bool bTerminal = false) {
+    std::vector<char*> argv;
+    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
+    std::FILE* pIn = std::tmpfile();
+    std::FILE* pOut = std::tmpfile();
+    std::FILE* pErr = std::tmpfile();
+    std::fwrite(strIn.data(), 1, strIn.size(), pIn);
+    std::rewind(pIn);
+    const TaplineConsole console = {pIn, pOut, pErr, bTerminal, bTerminal};
+    Result result;
+    result.status = RunTapline(static_cast<int>(argv.size()), argv.data(), console);
+    result.out = ReadAll(pOut);
+    result.err = ReadAll(pErr);
+    for (std::FILE* pFile : {pIn, pOut, pErr}) std::fclose(pFile);
+    return result;
+  }
+
+  Lines KeyPresses() const {
+    Lines presses;
+    for (const std::string& record : m_server->Records()) {
+      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
+    }
+    return presses;
+  }
+
+  // Everything the log folder holds, as one text.
+  std::string LogText() const {
+    std::string strText;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder / "log")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      strText.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return strText;
+  }
+
+  std::filesystem::path m_folder;
+  std::unique_ptr<CKeyServerProcess> m_server;
+};
+
+TEST_F(Tapline, TypesAMixedTextAsKeyPressesInOrder) {
+  StartServer({});
+  const Result result = Run({"type", "aZ1!_\\ @:*\tx\ny"});
+  EXPECT_EQ(result.status, kExitDone) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  ASSERT_TRUE(m_server->WaitForRecords(18));
+  EXPECT_EQ(m_server->Records(),
+            (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "KeyPress 10 5A",
+                   "KeyPress 31", "KeyPress 10 31", "KeyPress 10 E2", "KeyPress DC", "KeyPress 20",
+                   "KeyPress C0", "KeyPress BA", "KeyPress 10 BA", "KeyPress 09", "KeyPress 58",
+                   "KeyPress 0D", "KeyPress 59", "Closed"}));
+  EXPECT_NE(LogText().find("KeyPress:10,Shift"), std::string::npos);
+  EXPECT_NE(LogText().find("Disconnected:127.0.0.1"), std::string::npos);
+}
+
+TEST_F(Tapline, TypesStandardInputAndFollowsCapsLock) {
+  struct Case {
+    Lines options;
+    const char* in;
+    Lines pressed;
+  };
+  const Case cases[] = {
+      {{},
+       "Ab\r\nc\n",
+       {"KeyPress 10 41", "KeyPress 42", "KeyPress 0D", "KeyPress 43", "KeyPress 0D"}},
+      {{"--capslock", "1"}, "Ab=", {"KeyPress 41", "KeyPress 10 42", "KeyPress 10 BD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    StartServer(c.options);
+    const Result result = Run({"type", "-"}, c.in);
+    EXPECT_EQ(result.status, kExitDone) << result.err;
+    ASSERT_TRUE(m_server->WaitForRecords(3 + c.pressed.size()));
+    EXPECT_EQ(KeyPresses(), c.pressed);
+  }
+}
+
+TEST_F(Tapline, TextThatNoKeyTypesSendsNothing) {
+  StartServer({});
+  // Kana in the coding tapline reads on each platform (Shift-JIS or UTF-8): two
+  // characters of the same length.
+  const std::string strKana = "かな";
+  struct Case {
+    std::string text;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"ab" + strKana, "character 3 (\"" + strKana.substr(0, strKana.size() / 2) + "\")"},
+      {"ok\x01", "character 3 (\"\\x01\")"},
+      {"a\r\nb\x7F", "character 4 (\"\\x7F\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const Result result = Run({"type", c.text});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("nothing was sent"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(m_server->Records().empty()) << "not even a connection";
+}
+
+TEST_F(Tapline, StopsAtARefusalOrALostConnectionAndSaysHowMuchArrived) {
+  struct Case {
+    Lines options;
+    int status;
+    const char* message;
+    size_t pressed;
+  };
+  const Case cases[] = {
+      {{"--refuse-keys-from", "3"},
+       kExitRefused,
+       "the server refused a key press after 2 of 6 characters had arrived",
+       3},
+      {{"--refuse-keys"},
+       kExitRefused,
+       "the server refused a key press after 0 of 6 characters had arrived",
+       1},
+      {{"--misbehave-on", "4", "--close-mid-reply"},
+       kExitNoConnection,
+       "the connection was lost after 0 of 6 characters had arrived",
+       1},
+      {{"--permit-id", "other"}, kExitRefused, "the server refused the identifier of profile 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    StartServer(c.options);
+    const Result result = Run({"type", "abcdef"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, std::string("tapline: ") + c.message + "\n");
+    m_server->WaitForRecords(3 + c.pressed);
+    EXPECT_EQ(KeyPresses().size(), c.pressed);
+  }
+}
+
+TEST_F(Tapline, NoServerIsExitStatusThree) {
+  StartServer({});
+  const unsigned short nPort = m_server->Port();
+  m_server.reset();
+  const Result result = Run({"type", "a"});
+  EXPECT_EQ(result.status, kExitNoConnection);
+  EXPECT_EQ(result.err,
+            "tapline: cannot connect to 127.0.0.1 port " + std::to_string(nPort) + "\n");
+}
+
+TEST_F(Tapline, KeysPressesNamedCombinations) {
+  StartServer({});
+  const Result result = Run({"keys", "Ctrl+Alt+Del", "Win+r", "shift++", "ENTER", "\\", "_"});
+  EXPECT_EQ(result.status, kExitDone) << result.err;
+  ASSERT_TRUE(m_server->WaitForRecords(9));
+  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 11 12 2E", "KeyPress 5B 52", "KeyPress 10 BB",
+                                 "KeyPress 0D", "KeyPress DC", "KeyPress E2"}));
+}
+
+TEST_F(Tapline, UnknownKeyNameIsRefusedWithTheValidNamesBeforeAnythingIsSent) {
+  StartServer({});
+  for (const char* pszCombo : {"Ctrl+Foo", "Ctrl+", "Ctrl++Alt", "A+B+C+D+E+F+G+H+I"}) {
+    SCOPED_TRACE(pszCombo);
+    const Result result = Run({"keys", "Enter", pszCombo});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.err.rfind("tapline: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("valid key names:\nEsc F1 F2"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(m_server->Records().empty());
+}
+
+TEST_F(Tapline, StatePrintsTheLockKeys) {
+  StartServer({"--numlock", "1", "--capslock", "0"});
+  const Result result = Run({"state"});
+  EXPECT_EQ(result.status, kExitDone) << result.err;
+  EXPECT_EQ(result.out, "NumLock: on\nCapsLock: off\n");
+  ASSERT_TRUE(m_server->WaitForRecords(4));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
+}
+
+TEST_F(Tapline, PowerNeedsYesOrAConfirmationOnATerminal) {
+  struct Case {
+    Lines arguments;
+    bool terminal;
+    const char* answer;
+    int status;
+    const char* out;
+    const char* power;  // the server's record, or null when nothing reaches it
+  };
+  const Case cases[] = {
+      {{"power", "off", "--yes"},
+       false,
+       "",
+       kExitDone,
+       "asked 127.0.0.1 to shut down\n",
+       "Power 1"},
+      {{"power", "--yes", "restart"},
+       false,
+       "",
+       kExitDone,
+       "asked 127.0.0.1 to restart\n",
+       "Power 2"},
+      {{"power", "restart"}, false, "y\n", kExitUsage, "", nullptr},
+      {{"power", "restart"}, true, "n\n", kExitRefused, "", nullptr},
+      {{"power", "restart"}, true, "", kExitRefused, "", nullptr},
+      {{"power", "off"}, true, "yes\r\n", kExitDone, "asked 127.0.0.1 to shut down\n", "Power 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.answer);
+    StartServer({});
+    const Result result = Run(c.arguments, c.answer, c.terminal);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    if (c.terminal) {
+      EXPECT_NE(result.err.find("? [y/N] "), std::string::npos) << result.err;
+    }
+    if (c.power == nullptr) {
+      EXPECT_TRUE(m_server->Records().empty());
+    } else {
+      ASSERT_TRUE(m_server->WaitForRecords(4));
+      EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", c.power, "Closed"}));
+    }
+  }
+}
+
+TEST_F(Tapline, UsageErrorsAreExitStatusTwoAndSendNothing) {
+  StartServer({});
+  const Lines cases[] = {
+      {},
+      {"tap"},
+      {"type"},
+      {"type", "a", "b"},
+      {"keys"},
+      {"state", "now"},
+      {"power"},
+      {"power", "off", "restart"},
+      {"power", "soon", "--yes"},
+      {"--profile", "0", "state"},
+      {"--profile", "21", "state"},
+      {"--profile", "1x", "state"},
+      {"--bogus", "state"},
+      {"--profile"},
+  };
+  for (const Lines& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("tapline: ", 0), 0u) << result.err;
+  }
+  EXPECT_TRUE(m_server->Records().empty());
+}
+
+TEST_F(Tapline, HelpPrintsTheUsageAndTheKeyNames) {
+  for (const Lines& arguments : {Lines{"--help"}, Lines{"-h"}, Lines{"keys", "--help"}}) {
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, kExitDone);
+    EXPECT_EQ(result.out.rfind("usage: tapline [--settings DIR] [--profile N] COMMAND\n", 0), 0u);
+    EXPECT_NE(result.out.find("Ctrl Win Alt"), std::string::npos);
+    EXPECT_NE(result.out.find("Exit status:"), std::string::npos);
+  }
+}
+
+TEST_F(Tapline, SettingsFilesAndProfiles) {
+  CKeyServerProcess second({"--numlock", "1"});
+  StartServer({});
+  ASSERT_NE(second.Port(), 0);
+  WriteProfiles(Profile(1, m_server->Port()) + Profile(2, second.Port()));
+  Result result = Run({"--profile", "2", "state"});
+  EXPECT_EQ(result.status, kExitDone) << result.err;
+  EXPECT_EQ(result.out, "NumLock: on\nCapsLock: off\n");
+  EXPECT_TRUE(m_server->Records().empty());
+
+  result = Run({"--profile", "3", "state"});
+  EXPECT_EQ(result.status, kExitUsage);
+  EXPECT_EQ(result.err, "tapline: Tapline.ini has no profile 3 (section CommProp03)\n");
+
+  std::filesystem::remove(m_folder / "Tapline.ini");
+  result = Run({"state"});
+  EXPECT_EQ(result.status, kExitUsage);
+  EXPECT_NE(result.err.find("cannot read the communication settings file"), std::string::npos);
+  std::filesystem::remove(m_folder / "Tapdeck.ini");
+  result = Run({"state"});
+  EXPECT_EQ(result.status, kExitUsage);
+  EXPECT_NE(result.err.find("cannot read the common settings file"), std::string::npos);
+  EXPECT_TRUE(m_server->Records().empty());
+}
+
+TEST_F(Tapline, IdentifierNeverAppearsInOutputOrLog) {
+  const char kId[] = "TopSecret42";
+  StartServer({"--permit-id", kId}, kId);
+  Result results[] = {Run({"type", "ok"}), Run({"state"}), Run({"keys", "Esc"}), {}};
+  WriteProfiles(Profile(1, m_server->Port(), "TopSecret43"));
+  results[3] = Run({"state"});
+  EXPECT_EQ(results[3].status, kExitRefused);
+  for (const Result& result : results) {
+    EXPECT_EQ(result.out.find("TopSecret"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("TopSecret"), std::string::npos) << result.err;
+  }
+  const std::string strLog = LogText();
+  EXPECT_NE(strLog.find("Send:13,0,***********"), std::string::npos);
+  EXPECT_EQ(strLog.find("TopSecret"), std::string::npos);
+}
+
+TEST(KeyNames, NameTheKeysAsTheStatusLineDoes) {
+  const CKeyNames names;
+  struct Case {
+    const char* name;
+    int code;
+  };
+  const Case cases[] = {
+      {"Ctrl", 0x11},  {"ctrl", 0x11},  {"ALT", 0x12},     {"Shift", 0x10}, {"Win", 0x5B},
+      {"Del", 0x2E},   {"Enter", 0x0D}, {"Esc", 0x1B},     {"F5", 0x74},    {"a", 0x41},
+      {"A", 0x41},     {"7", 0x37},     {"@", 0xC0},       {"`", 0xC0},     {"\\", 0xDC},
+      {"|", 0xDC},     {"_", 0xE2},     {"+", 0xBB},       {"Num5", 0x65},  {"Home", 0x24},
+      {"Space", 0x20}, {"Kana", 0xF2},  {"Hankaku", 0xF3}, {"Foo", 0},      {"", 0},
+      {"Ctrl+Alt", 0}, {"Num", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names.Find(c.name), c.code) << c.name;
+}
+
+TEST(ReceiveDeadline, ExpiresOnlyWhenArmedLongEnough) {
+  std::atomic<int> nExpired{0};
+  {
+    CReceiveDeadline deadline([&nExpired] { ++nExpired; });
+    // Disarmed in time: a long deadline never fires before the object goes.
+    deadline.Arm(600000);
+    deadline.Disarm();
+    // A shorter deadline after a longer one must wake the watcher early.
+    deadline.Arm(600000);
+    deadline.Arm(1);
+    for (int i = 0; i < 1000 && nExpired == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(nExpired, 1);
+    EXPECT_TRUE(deadline.HasExpired());
+    deadline.Arm(600000);
+  }
+  EXPECT_EQ(nExpired, 1) << "a wait still armed at the end does not expire";
+}
+
+}  // namespace
