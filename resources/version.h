@@ -1,5 +1,5 @@
-// The program's version: the one place that states it. The version resource and the
-// names of the packages take it from here.
+// The program's version: the one place that states it. The version resource, the about
+// box and the names of the packages take it from here.
 #ifndef TAPDECK_RESOURCES_VERSION_H_
 #define TAPDECK_RESOURCES_VERSION_H_
 
