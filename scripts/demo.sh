@@ -124,12 +124,10 @@ driver click 1073
 wait_records 1
 shot "X refused: the status line says so in red"
 driver syscommand 32
-if driver wait-dialog 遠隔キーボードクライアント共通設定; then
-  shot "System menu, common settings: the settings dialog"
-  driver press 遠隔キーボードクライアント共通設定 2
-else
-  echo "demo: the common settings dialog did not open; this build does not have it yet" >&2
-fi
+driver wait-dialog 遠隔キーボードクライアント共通設定 ||
+  { echo "demo: the common settings dialog did not open" >&2; exit 1; }
+shot "System menu, common settings: the settings dialog"
+driver press 遠隔キーボードクライアント共通設定 2
 driver quit
 wait "$tapdeck_pid"
 
