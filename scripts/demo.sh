@@ -29,12 +29,12 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  # Some of these have ended already.
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ "$headless" = 1 ]; then
-    wineserver -k 2>/dev/null
-    kill "$tapdeck_xvfb_pid" 2>/dev/null
+    wineserver -k 2>/dev/null || true
+    kill "$tapdeck_xvfb_pid" 2>/dev/null || true
   fi
-  return 0
 }
 trap cleanup EXIT
 cd "$run"
