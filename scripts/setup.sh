@@ -2,9 +2,11 @@
 # Installs what building and testing need on Debian 12; quick when all is there.
 set -euo pipefail
 
+# fp-utils compiles the help (chmcmd), libchm-bin reads it back in its test, nsis makes
+# the installer, x11-utils finds the Wine desktop for the demo's screenshots.
 packages=(cmake ninja-build clang libclang-rt-14-dev clang-format googletest
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
-  imagemagick netcat-openbsd)
+  imagemagick x11-utils netcat-openbsd fp-utils libchm-bin nsis)
 
 missing=()
 for p in "${packages[@]}"; do

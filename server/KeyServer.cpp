@@ -18,8 +18,8 @@ typedef std::chrono::steady_clock Clock;
 
 const char kUsage[] =
     "usage: keyserver [--host ADDR] [--port N] [--port-file FILE] [--log FILE]\n"
-    "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--refuse-keys]\n"
-    "  [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
+    "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--toggle-locks]\n"
+    "  [--refuse-keys] [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
     "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
     "  [--split] [--bad-length] [--close-mid-reply]\n";
 
@@ -109,6 +109,12 @@ bool SendAll(SOCKET hSocket, const char* pData, size_t nLength) {
   return true;
 }
 
+// The lock states the server reports, '0' or '1' each; they outlive a connection.
+struct LockStates {
+  char chNumLock;
+  char chCapsLock;
+};
+
 // A request as one readable line: bytes outside printable ASCII, and the backslash, as
 // \xNN.
 std::string EscapeRequest(const std::string& strRequest) {
@@ -127,9 +133,10 @@ std::string EscapeRequest(const std::string& strRequest) {
 
 class CSession {
  public:
-  CSession(const KeyServerOptions& options, CRecordFile& record, CRecordFile& requests,
-           int& nKeyPresses, SOCKET hSocket)
+  CSession(const KeyServerOptions& options, LockStates& locks, CRecordFile& record,
+           CRecordFile& requests, int& nKeyPresses, SOCKET hSocket)
       : m_options(options),
+        m_locks(locks),
         m_record(record),
         m_requests(requests),
         m_nKeyPresses(nKeyPresses),
@@ -195,8 +202,8 @@ class CSession {
       m_record.Write("KeyState " + strPayload);
       for (size_t i = 0; i + 1 < strPayload.size(); i += 2) {
         const std::string strCode = strPayload.substr(i, 2);
-        strReply += strCode == "90"   ? m_options.m_chNumLock
-                    : strCode == "14" ? m_options.m_chCapsLock
+        strReply += strCode == "90"   ? m_locks.chNumLock
+                    : strCode == "14" ? m_locks.chCapsLock
                                       : '0';
       }
       nResult = 0;
@@ -209,6 +216,7 @@ class CSession {
             m_options.m_bRefuseKeys ||
             (m_options.m_nRefuseKeysFrom > 0 && m_nKeyPresses >= m_options.m_nRefuseKeysFrom);
         nResult = bRefused ? 1 : 0;
+        if (nResult == 0 && m_options.m_bToggleLocks) ToggleLocks(strCodes);
       } else {
         m_record.Write("KeyPress bad " + strPayload);
       }
@@ -222,6 +230,17 @@ class CSession {
       m_record.Write("Unknown " + strBody);
     }
     return Reply(nCommand, nResult, strReply);
+  }
+
+  // Switches each lock whose key is among the pressed codes ("10 90").
+  void ToggleLocks(const std::string& strCodes) {
+    for (size_t i = 0; i < strCodes.size(); i += 3) {
+      const std::string strCode = strCodes.substr(i, 2);
+      char* pchLock = strCode == "90"   ? &m_locks.chNumLock
+                      : strCode == "14" ? &m_locks.chCapsLock
+                                        : nullptr;
+      if (pchLock != nullptr) *pchLock = *pchLock == '1' ? '0' : '1';
+    }
   }
 
   bool Reply(int nCommand, int nResult, const std::string& strPayload) {
@@ -250,6 +269,7 @@ class CSession {
   }
 
   const KeyServerOptions& m_options;
+  LockStates& m_locks;
   CRecordFile& m_record;
   CRecordFile& m_requests;
   int& m_nKeyPresses;  // of the server's run, over all its connections
@@ -350,6 +370,8 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
       bTakesValue = false;
       if (strOption == "--allow-nonlocal") {
         pOptions->m_bAllowNonLocal = true;
+      } else if (strOption == "--toggle-locks") {
+        pOptions->m_bToggleLocks = true;
       } else if (strOption == "--refuse-keys") {
         pOptions->m_bRefuseKeys = true;
       } else if (strOption == "--close-at-once") {
@@ -388,6 +410,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     SocketClose(hListen);
     return 1;
   }
+  LockStates locks = {options.m_chNumLock, options.m_chCapsLock};
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.m_nMaxSeconds);
   int nKeyPresses = 0;
   while (Clock::now() < deadline) {
@@ -403,7 +426,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     const int nOn = 1;
     setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&nOn), sizeof(nOn));
     record.Write("Connected");
-    CSession(options, record, requests, nKeyPresses, hClient).Serve(deadline);
+    CSession(options, locks, record, requests, nKeyPresses, hClient).Serve(deadline);
     record.Write("Closed");
     SocketClose(hClient);
   }

@@ -15,6 +15,9 @@ struct KeyServerOptions {
   std::string m_strPermitId;
   char m_chNumLock = '0';
   char m_chCapsLock = '0';
+  // An accepted press of NumLock or CapsLock switches that lock, as it would on the
+  // computer the server stands for; otherwise the locks keep their configured states.
+  bool m_bToggleLocks = false;
   bool m_bRefuseKeys = false;
   int m_nRefuseKeysFrom = 0;  // refuse the Nth key press of the server's run and all after it
   int m_nMaxSeconds = 300;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "keyboard/KeyTable.h"
 #include "resources/AppCaption.h"
 #include "resources/resource.h"
+#include "resources/version.h"
 
 namespace {
 
@@ -290,6 +292,7 @@ TEST(Manifest, RunsAsInvokerDpiAwareWithCommonControls6) {
             std::string::npos);
 }
 
+// The numbers and the texts of the version come from one definition and must agree.
 TEST(Version, JapaneseDescriptionAndNumbers) {
   char path[MAX_PATH];
   ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
@@ -301,8 +304,11 @@ TEST(Version, JapaneseDescriptionAndNumbers) {
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\", &value, &length));
   const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwFileVersionMS,
+            static_cast<DWORD>(MAKELONG(TAPDECK_VERSION_MINOR, TAPDECK_VERSION_MAJOR)));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, TAPDECK_VERSION_PATCH)));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length));
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(static_cast<const WORD*>(value)[0], 0x0411);
@@ -313,6 +319,15 @@ TEST(Version, JapaneseDescriptionAndNumbers) {
   ASSERT_TRUE(
       VerQueryValueA(block.data(), "\\StringFileInfo\\041103a4\\ProductName", &value, &length));
   EXPECT_STREQ(static_cast<const char*>(value), "Tapdeck");
+  char text[32];
+  snprintf(text, sizeof(text), "%d.%d.%d", TAPDECK_VERSION_MAJOR, TAPDECK_VERSION_MINOR,
+           TAPDECK_VERSION_PATCH);
+  for (const char* name : {"FileVersion", "ProductVersion"}) {
+    ASSERT_TRUE(VerQueryValueA(block.data(),
+                               (std::string("\\StringFileInfo\\041103a4\\") + name).c_str(), &value,
+                               &length));
+    EXPECT_STREQ(static_cast<const char*>(value), text) << name;
+  }
 }
 
 }  // namespace

@@ -116,6 +116,30 @@ TEST_F(KeyServer, AcceptsTheEmptyIdentifierByDefaultAndCanRefuseKeys) {
   EXPECT_EQ((Lines{"Connected", "Auth ok", "KeyPress 41", "KeyState 9014"}), m_server->Records());
 }
 
+// With --toggle-locks an accepted lock key switches its lock, as on a real computer, and
+// the state outlives the connection; a refused press switches nothing.
+TEST_F(KeyServer, CanSwitchItsLocksWhenTheirKeysArePressed) {
+  const struct {
+    const char* pszRefuse;
+    const char* pszAfter;
+  } cases[] = {{nullptr, "01\n"}, {"--refuse-keys", "10\n"}};
+  for (const auto& c : cases) {
+    Lines options = {"--toggle-locks", "--numlock", "1"};
+    if (c.pszRefuse != nullptr) options.push_back(c.pszRefuse);
+    SCOPED_TRACE(options.back());
+    Start(options);
+    EXPECT_EQ(0, Exchange(0, "").nResult);
+    EXPECT_EQ("10\n", Exchange(3, "9014").strPayload);
+    Exchange(4, "90,0,0");
+    Exchange(4, "1014,0,0");
+    Exchange(4, "41,0,0");
+    m_link->Disconnect();
+    ASSERT_EQ(1, m_link->Connect());
+    EXPECT_EQ(0, Exchange(0, "").nResult);
+    EXPECT_EQ(c.pszAfter, Exchange(3, "9014").strPayload);
+  }
+}
+
 TEST_F(KeyServer, RefusesKeysFromTheNthKeyPressOfItsRunOn) {
   Start({"--refuse-keys-from", "3"});
   EXPECT_EQ(0, Exchange(0, "").nResult);

@@ -1,0 +1,138 @@
+// The help command of the running program (system command 48) opens the help file that
+// lies beside the program in the help viewer, and without that file does nothing at all.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "tests/support/AppDriver.h"
+
+namespace {
+
+const char kTapdeckIni[] = "[CommProp]\r\nWriteLog=0\r\n";
+const char kTaplineIni[] = "[CommProp01]\r\nHostName=localhost\r\n";
+const char kHelpFile[] = "PadloomHelp.chm";
+const char kHelpTitle[] = "遠隔キーボードクライアント ヘルプ";
+const UINT kHelpCommand = 48;
+
+// The help viewer's window, in whatever process shows it.
+HWND FindHelpWindow() {
+  HWND hFound = nullptr;
+  ::EnumWindows(
+      [](HWND hWnd, LPARAM lParam) -> BOOL {
+        if (CAppDriver::ClassName(hWnd) != "HH Parent" || !::IsWindowVisible(hWnd)) return TRUE;
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&hFound));
+  return hFound;
+}
+
+HWND FindDescendant(HWND hParent, const char* pszClass) {
+  struct Search {
+    const char* pszClass;
+    HWND hFound;
+  } search{pszClass, nullptr};
+  ::EnumChildWindows(
+      hParent,
+      [](HWND hWnd, LPARAM lParam) -> BOOL {
+        Search* pSearch = reinterpret_cast<Search*>(lParam);
+        if (CAppDriver::ClassName(hWnd) != pSearch->pszClass) return TRUE;
+        pSearch->hFound = hWnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
+
+// Closes a help viewer left open, so that no test sees another's.
+void CloseHelpViewer(HWND hHelp) {
+  DWORD nPid = 0;
+  ::GetWindowThreadProcessId(hHelp, &nPid);
+  HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, nPid);
+  ::PostMessageA(hHelp, WM_CLOSE, 0, 0);
+  if (hProcess == nullptr) return;
+  if (::WaitForSingleObject(hProcess, CAppDriver::kDefaultWaitMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(hProcess, 1);
+  }
+  ::CloseHandle(hProcess);
+}
+
+// The help command as the system menu gives it; true once the program has carried it out.
+bool RunHelpCommand(HWND hMain) {
+  DWORD_PTR nResult = 0;
+  return ::SendMessageTimeoutA(hMain, WM_SYSCOMMAND, kHelpCommand, 0, SMTO_NORMAL,
+                               CAppDriver::kDefaultWaitMs, &nResult) != 0;
+}
+
+// The program still answers: its close confirmation comes up and Yes ends it cleanly.
+void ExpectItStillWorksAndCloses(CAppDriver& app, HWND hMain) {
+  ::PostMessageA(hMain, WM_CLOSE, 0, 0);
+  HWND hBox = app.WaitForMessageBox();
+  ASSERT_NE(hBox, nullptr);
+  EXPECT_EQ(CAppDriver::MessageBoxText(hBox), "アプリを終了しますか？");
+  ASSERT_TRUE(CAppDriver::PressButton(hBox, IDYES));
+  DWORD nExitCode = 1;
+  ASSERT_TRUE(app.WaitForExit(CAppDriver::kDefaultWaitMs, &nExitCode));
+  EXPECT_EQ(nExitCode, 0u);
+}
+
+class HelpCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (HWND hLeft = FindHelpWindow()) CloseHelpViewer(hLeft);
+    app.WriteFile("Tapdeck.ini", kTapdeckIni);
+    app.WriteFile("Tapline.ini", kTaplineIni);
+  }
+
+  bool Start() {
+    if (!app.Launch()) return false;
+    hMain = app.WaitForMainWindow();
+    return hMain != nullptr;
+  }
+
+  CAppDriver app;
+  HWND hMain = nullptr;
+};
+
+TEST_F(HelpCommand, OpensTheHelpFileBesideTheProgram) {
+  char szOwn[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, szOwn, MAX_PATH);
+  std::string strBuilt = szOwn;
+  strBuilt = strBuilt.substr(0, strBuilt.find_last_of("\\/") + 1) + kHelpFile;
+  ASSERT_TRUE(::CopyFileA(strBuilt.c_str(), (app.Folder() + "\\" + kHelpFile).c_str(), FALSE));
+  ASSERT_TRUE(Start());
+
+  ASSERT_TRUE(RunHelpCommand(hMain));
+  HWND hHelp = nullptr;
+  ASSERT_TRUE(CAppDriver::WaitUntil([&] { return (hHelp = FindHelpWindow()) != nullptr; }));
+  // The title and the table of contents are Shift-JIS in the file: the viewer shows them
+  // only when it reads the file in the right code page.
+  EXPECT_EQ(CAppDriver::WindowText(hHelp), kHelpTitle);
+  HWND hContents = nullptr;
+  EXPECT_TRUE(CAppDriver::WaitUntil(
+      [&] { return (hContents = FindDescendant(hHelp, WC_TREEVIEWA)) != nullptr; }));
+  EXPECT_TRUE(CAppDriver::WaitUntil([&] {
+    return ::SendMessageA(hContents, TVM_GETCOUNT, 0, 0) == TAPDECK_HELP_CONTENTS_ENTRIES;
+  })) << ::SendMessageA(hContents, TVM_GETCOUNT, 0, 0);
+  DWORD nHelpPid = 0;
+  ::GetWindowThreadProcessId(hHelp, &nHelpPid);
+  EXPECT_NE(nHelpPid, app.ProcessId()) << "the viewer runs on its own";
+
+  EXPECT_EQ(app.FindMessageBox(), nullptr);
+  ExpectItStillWorksAndCloses(app, hMain);
+  CloseHelpViewer(hHelp);
+}
+
+TEST_F(HelpCommand, WithoutTheHelpFileDoesNothingAndTheProgramGoesOn) {
+  ASSERT_TRUE(Start());
+
+  ASSERT_TRUE(RunHelpCommand(hMain)) << "the command returns";
+  EXPECT_EQ(app.FindMessageBox(), nullptr) << "a help file that cannot be opened is not reported";
+  EXPECT_EQ(FindHelpWindow(), nullptr);
+  ExpectItStillWorksAndCloses(app, hMain);
+}
+
+}  // namespace
