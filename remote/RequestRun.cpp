@@ -122,7 +122,7 @@ void WriteKeyRecords(CCommLogFile& log, short nCommand, const char* pszRequest,
 
 }  // namespace
 
-short RequestOutcome::ReportedCommand(short nPending) const {
+short RequestOutcome::ReportedCommand(short nCarried) const {
   switch (stage) {
     case RunStage::kConnect:
       return kCommandNone;
@@ -131,7 +131,7 @@ short RequestOutcome::ReportedCommand(short nPending) const {
     case RunStage::kRequest:
       break;
   }
-  return nPending;
+  return nCarried;
 }
 
 void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,
