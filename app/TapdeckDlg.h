@@ -46,8 +46,6 @@ class CTapdeckDlg : public CDialogEx {
   friend class CScriptedDlg;
 
   // The window (TapdeckDlg.cpp).
-  // The control id of one of m_keys.
-  int KeyId(const CKeyButton* pKey) const;
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
   LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
@@ -57,6 +55,8 @@ class CTapdeckDlg : public CDialogEx {
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
   void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
   void OpenHelp();
+  // The control id of one of m_keys.
+  int KeyId(const CKeyButton* pKey) const;
 
   // Connection bar (ConnectionBar.cpp).
   void FillProfileList();
