@@ -407,12 +407,13 @@ TEST_F(Connection, EndOfAWaitingKeyPressShowsItsOwnFailureOrNothing) {
 
 // The window learns that the worker's run has ended even when telling it failed at first.
 TEST_F(Connection, RunWhoseEndCouldNotBePostedAtOnceStillEndsTheRequest) {
-  StartServer({"--misbehave-on", "4", "--delay-ms", "200"});
+  StartServer({});
   AddProfile(1, m_server->Port());
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
-    // Nothing the worker posts reaches the window for a while.
+    // Nothing the worker posts reaches the window for a while: long enough for the reply
+    // to come and the first post of the run's end to fail.
     d.m_mailbox.Close();
     Click(d, IDC_KEY_A, STN_CLICKED);
     ASSERT_TRUE(m_server->WaitForRecords(4));
