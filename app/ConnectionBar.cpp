@@ -42,16 +42,26 @@ void CTapdeckDlg::FillProfileList() {
 
 void CTapdeckDlg::OnConnectToggle() {
   ResetKeyDisplay();
-  if (m_pLinkwire->IsConnected()) {
-    if (!CloseConnection()) ShowStatus("接続先との通信切断に失敗しました。", true);
+  // While connected, and while a connection is being made, the button disconnects: a
+  // request waiting for its reply ends at once.
+  if (m_pLinkwire->IsConnected() || m_worker.IsBusy()) {
+    if (!CloseConnection()) {
+      ShowStatus("接続先との通信切断に失敗しました。", true);
+      return;
+    }
+    m_bEndedByUser = m_worker.IsBusy();
+    // A connect still looking up its host had no connection to close.
+    EnableConnectionBar();
     return;
   }
   m_edFocus.SetFocus();
-  EnableConnectionBar(FALSE);
-  // The worker's outcome enables the bar again when the first request ends.
+  // The connect button stays usable, to give the attempt up; the outcome of the first
+  // request enables the rest of the bar again when it fails.
+  m_cbProfile.EnableWindow(FALSE);
+  m_btnEdit.EnableWindow(FALSE);
   if (ConnectSelectedProfile()) return;
   ShowStatus("接続先との通信接続に失敗しました。", true);
-  EnableConnectionBar(TRUE);
+  EnableConnectionBar();
   m_btnConnect.SetFocus();
 }
 
@@ -79,10 +89,10 @@ void CTapdeckDlg::OnEditProfile() {
   m_cbProfile.SetCurSel(nProfile);
 }
 
-void CTapdeckDlg::EnableConnectionBar(BOOL bEnable) {
-  m_btnConnect.EnableWindow(bEnable);
-  m_cbProfile.EnableWindow(bEnable);
-  m_btnEdit.EnableWindow(bEnable);
+void CTapdeckDlg::EnableConnectionBar() {
+  m_btnConnect.EnableWindow(TRUE);
+  m_cbProfile.EnableWindow(TRUE);
+  m_btnEdit.EnableWindow(TRUE);
 }
 
 void CTapdeckDlg::ShowConnectButton(bool bConnected) {

@@ -43,6 +43,7 @@ BOOL CTapdeckDlg::ConnectSelectedProfile() {
 
 BOOL CTapdeckDlg::StartWorker() {
   if (m_worker.IsBusy()) return FALSE;
+  m_bEndedByUser = false;
   WorkerJob job;
   job.kind = WorkerJob::Kind::kRequest;
   RequestJob& request = job.request;
@@ -56,9 +57,8 @@ BOOL CTapdeckDlg::StartWorker() {
 
 LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
   RequestOutcome outcome;
-  if (!m_worker.TakeOutcome(&outcome)) return 0;
-  // A disconnect while the worker waited has reset the pending command to 9.
-  const short nCommand = outcome.ReportedCommand(m_nCommand);
+  short nCommand = kCommandNone;
+  if (!m_worker.TakeOutcome(&outcome, &nCommand)) return 0;
   OnRequestDone(&nCommand, &outcome.nResult, outcome.szPayload);
   return 0;
 }
@@ -82,9 +82,16 @@ BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const
       if (pKey->m_bLatched) SetKeyInactive(pKey);
     }
     if (m_bServerIsLocal) Invalidate();
+    if (m_bEndedByUser) {
+      // The user ended the connection under the request: its outcome shows nothing, as
+      // any disconnect. A connect that was still looking up its host may have made a
+      // connection since, which goes too.
+      m_worker.Finish();
+      CloseConnection();
+      return TRUE;
+    }
     if (*pCommand != kCommandNone && GetWindowTextString(m_btnConnect) == kDisconnectedCaption &&
         m_pLinkwire->IsConnected()) {
-      m_btnConnect.EnableWindow(TRUE);
       ShowConnectButton(true);
     }
     // From here on a new request may be started.
@@ -137,7 +144,7 @@ BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const
       case kCommandNone:
         if (!bDone) {
           ShowStatus("接続先との通信接続に失敗しました。", true);
-          EnableConnectionBar(TRUE);
+          EnableConnectionBar();
         }
         break;
       default:
@@ -161,7 +168,7 @@ BOOL CTapdeckDlg::CloseConnection() {
     std::memset(m_szRequest, 0, sizeof(m_szRequest));
     // The teardown comes here after the window's controls are gone.
     if (::IsWindow(m_btnConnect)) {
-      EnableConnectionBar(TRUE);
+      EnableConnectionBar();
       ShowConnectButton(false);
     }
     return TRUE;

@@ -58,6 +58,7 @@ CTapdeckDlg::CTapdeckDlg()
       m_pCommFile(CTaplineFile::GetInstance()),
       m_pLinkwire(CreateCLinkwire()),
       m_worker(*m_pLinkwire, *m_pCommonFile, m_mailbox),
+      m_bEndedByUser(false),
       m_nCommand(kCommandNone),
       m_szRequest(),
       m_dwLocalAddress(0),

@@ -46,8 +46,6 @@ class CTapdeckDlg : public CDialogEx {
   friend class CScriptedDlg;
 
   // The window (TapdeckDlg.cpp).
-  // The control id of one of m_keys.
-  int KeyId(const CKeyButton* pKey) const;
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
   LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
@@ -57,13 +55,15 @@ class CTapdeckDlg : public CDialogEx {
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
   void AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCommand);
   void OpenHelp();
+  // The control id of one of m_keys.
+  int KeyId(const CKeyButton* pKey) const;
 
   // Connection bar (ConnectionBar.cpp).
   void FillProfileList();
   void OnConnectToggle();
   void OnEditProfile();
-  // Enables or disables the connect button, the profile list and the edit button.
-  void EnableConnectionBar(BOOL bEnable);
+  // Enables the connect button, the profile list and the edit button.
+  void EnableConnectionBar();
   // The connect button's caption and colours while connected or not.
   void ShowConnectButton(bool bConnected);
   static constexpr char kConnectedCaption[] = "入";
@@ -122,6 +122,8 @@ class CTapdeckDlg : public CDialogEx {
   // while m_worker.IsBusy().
   CWindowMailbox m_mailbox;
   CRequestWorker m_worker;
+  // The user disconnected while the request in progress waited: its outcome shows nothing.
+  bool m_bEndedByUser;
   short m_nCommand;  // pending command; 9: none
   char m_szRequest[512];
   DWORD m_dwLocalAddress;  // this computer's IPv4 address, host order; 0: none found

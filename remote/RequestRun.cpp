@@ -205,7 +205,7 @@ class CRun {
 
 }  // namespace
 
-short RequestOutcome::ReportedCommand(short nPending) const {
+short RequestOutcome::ReportedCommand(short nCarried) const {
   switch (stage) {
     case RunStage::kConnect:
       return kCommandNone;
@@ -214,7 +214,7 @@ short RequestOutcome::ReportedCommand(short nPending) const {
     case RunStage::kRequest:
       break;
   }
-  return nPending;
+  return nCarried;
 }
 
 void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CRequestSink& sink,

@@ -44,9 +44,8 @@ struct RequestOutcome {
   char szPayload[kReplySize] = {};
 
   // The command the result is reported under: 9 for a failed connect, 0 for a failed
-  // authentication, else the command pending when the result is handled (a disconnect
-  // during the wait may have reset it to 9).
-  short ReportedCommand(short nPending) const;
+  // authentication, else nCarried, the command of the request the run carried.
+  short ReportedCommand(short nCarried) const;
 };
 
 // What the window does for a run while it waits for a reply.

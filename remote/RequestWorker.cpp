@@ -3,6 +3,13 @@
 #include <chrono>
 #include <system_error>
 
+namespace {
+
+// How often a post of a run's end that failed is made again.
+const std::chrono::milliseconds kRepostInterval(50);
+
+}  // namespace
+
 CRequestWorker::CRequestWorker(CLinkwire& link, CIniFile& common, CWorkerMailbox& mailbox)
     : m_link(link), m_common(common), m_mailbox(mailbox) {}
 
@@ -50,15 +57,25 @@ void CRequestWorker::Serve() {
     Run(job, &outcome);
     lock.lock();
     m_outcome = outcome;
+    m_nReportedCommand = outcome.ReportedCommand(job.request.nCommand);
     m_bOutcomeWaits = true;
     m_bRunning = false;
-    // Told to quit during the run: End has given up on it and may be gone by now.
-    const bool bQuit = m_bQuit;
     m_changed.notify_all();
-    lock.unlock();
-    m_mailbox.PostRequestDone();
-    if (bQuit) return;
-    lock.lock();
+    if (m_bQuit) {
+      // End has given up on this run and may be gone: one post, then nothing of this
+      // object is touched.
+      CWorkerMailbox& mailbox = m_mailbox;
+      lock.unlock();
+      mailbox.PostRequestDone();
+      return;
+    }
+    // Until the window has been told, or the worker is told to quit.
+    for (;;) {
+      lock.unlock();
+      const bool bPosted = m_mailbox.PostRequestDone();
+      lock.lock();
+      if (bPosted || m_changed.wait_for(lock, kRepostInterval, [this] { return m_bQuit; })) break;
+    }
   }
 }
 
@@ -70,10 +87,11 @@ void CRequestWorker::Run(const WorkerJob& job, RequestOutcome* pOutcome) {
   }
 }
 
-bool CRequestWorker::TakeOutcome(RequestOutcome* pOutcome) {
+bool CRequestWorker::TakeOutcome(RequestOutcome* pOutcome, short* pCommand) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_bOutcomeWaits) return false;
   *pOutcome = m_outcome;
+  *pCommand = m_nReportedCommand;
   m_bOutcomeWaits = false;
   return true;
 }

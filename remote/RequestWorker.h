@@ -14,7 +14,8 @@
 #include "settings/IniFile.h"
 
 // Where a run reports to its window, from the worker's thread: the receive deadline while
-// it waits for a reply, and the end of the run.
+// it waits for a reply, and the end of the run. The window must learn of every end: a post
+// of it that fails is made again until it goes through or the worker ends.
 class CWorkerMailbox : public CRequestSink {
  public:
   // The run has ended and its outcome waits in the worker; false when the window cannot
@@ -47,8 +48,10 @@ class CRequestWorker {
   // Hands job to the worker's thread; false, and nothing started, while busy or when no
   // thread can be made.
   bool Start(const WorkerJob& job);
-  // Copies the outcome of the ended run into *pOutcome; false when no ended run waits.
-  bool TakeOutcome(RequestOutcome* pOutcome);
+  // Copies the outcome of the ended run into *pOutcome and the command it is reported
+  // under into *pCommand (RequestOutcome::ReportedCommand of the command the run carried);
+  // false when no ended run waits.
+  bool TakeOutcome(RequestOutcome* pOutcome, short* pCommand);
   // The owner has taken the request's outcome: another request may start.
   void Finish();
   // Teardown, once the connection is closed under a run that waits for a reply: gives a
@@ -77,4 +80,5 @@ class CRequestWorker {
   bool m_bQuit = false;
   WorkerJob m_job;
   RequestOutcome m_outcome;
+  short m_nReportedCommand = kCommandNone;
 };

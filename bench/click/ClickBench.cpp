@@ -88,37 +88,6 @@ double Failed(const CTarget& target, const char* pszWhat) {
   return -1;
 }
 
-// Moves the mouse to (x, y) of the screen with real input, and waits until it stays there:
-// under Wine the pointer's earlier moves may still come in and take it back.
-bool MoveMouse(int x, int y) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  int nSettled = 0;
-  for (DWORD nWaited = 0; nWaited < kWaitMs; nWaited += 20) {
-    POINT pt;
-    ::GetCursorPos(&pt);
-    if (pt.x == x && pt.y == y) {
-      if (++nSettled == 3) return true;
-    } else {
-      nSettled = 0;
-      ::SendInput(1, &in, sizeof(INPUT));
-    }
-    ::Sleep(20);
-  }
-  return false;
-}
-
-void ClickMouse() {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
-}
-
 // Clicks the control with real input, a little left or right of its centre so that two
 // clicks in a row are no double click; the milliseconds until the server read the request,
 // or a negative value (after a message) when something failed.
@@ -127,12 +96,12 @@ double TimeClick(const CTarget& target, int nClick) {
   ::GetWindowRect(target.hControl, &rc);
   const int nOffset = nClick % 2 ? 6 : -6;
   // The move and the end of the previous click are handled before the click.
-  if (!MoveMouse((rc.left + rc.right) / 2 + nOffset, (rc.top + rc.bottom) / 2)) {
+  if (!CAppDriver::MovePointer((rc.left + rc.right) / 2 + nOffset, (rc.top + rc.bottom) / 2)) {
     return Failed(target, "could not be pointed at");
   }
   target.pServer->Expect();
   const LONGLONG nClickAt = Now();
-  ClickMouse();
+  CAppDriver::ClickPointer();
   const LONGLONG nReadAt = target.pServer->WaitForRead();
   if (nReadAt == 0) return Failed(target, "sent nothing");
   if (target.hStatus != nullptr &&
@@ -149,8 +118,10 @@ bool Activate(const CTarget& target) {
   HWND hTop = ::GetAncestor(target.hControl, GA_ROOT);
   RECT rc;
   ::GetWindowRect(hTop, &rc);
-  if (!MoveMouse(rc.left + 8, rc.bottom - 8)) return Failed(target, "could not be pointed at") >= 0;
-  ClickMouse();
+  if (!CAppDriver::MovePointer(rc.left + 8, rc.bottom - 8)) {
+    return Failed(target, "could not be pointed at") >= 0;
+  }
+  CAppDriver::ClickPointer();
   if (!CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == hTop; }, kWaitMs)) {
     return Failed(target, "did not become the active window") >= 0;
   }

@@ -206,7 +206,7 @@ TEST_F(Connection, ConnectAsksForTheKeyStatesAndDisconnectResetsTheBar) {
       EXPECT_TRUE(InsideHas(pixels, kWhite)) << "white caption";
     }
     ASSERT_TRUE(ClickConnect(d));
-    EXPECT_FALSE(d.m_btnConnect.IsWindowEnabled()) << "disabled while connecting";
+    EXPECT_TRUE(d.m_btnConnect.IsWindowEnabled()) << "it gives up a connect";
     EXPECT_FALSE(d.m_cbProfile.IsWindowEnabled());
     EXPECT_FALSE(d.m_btnEdit.IsWindowEnabled());
     ASSERT_TRUE(WorkerIdle(d));
@@ -337,11 +337,92 @@ TEST_F(Connection, ReceiveDeadlineEndsAWaitForASilentServer) {
     EXPECT_TRUE(d.RequestInProgress()) << "still waiting";
     d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
     ASSERT_TRUE(WorkerIdle(d));
-    // The disconnect reset the pending command, so the wait is reported as a lost
-    // connection.
-    ExpectStatus(d, kConnectFailed, kRed);
+    // Reported under the request the worker carried, though the disconnect reset the
+    // pending command.
+    ExpectStatus(d, "キー状態の取得に失敗しました。", kRed);
     ExpectDisconnectedBar(d);
     EXPECT_EQ(d.m_nCommand, 9);
+  });
+}
+
+TEST_F(Connection, ConnectButtonGivesUpAConnectionWhoseFirstRequestIsUnanswered) {
+  StartServer({"--silent"});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(m_server->WaitForRecords(2)) << "connected, and the authentication unanswered";
+    EXPECT_TRUE(d.RequestInProgress());
+    EXPECT_FALSE(d.m_cbProfile.IsWindowEnabled());
+    EXPECT_FALSE(d.m_btnEdit.IsWindowEnabled());
+    // The receive deadline is ten minutes away: only the click ends the wait.
+    ASSERT_TRUE(ClickConnect(d));
+    ExpectDisconnectedBar(d);
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "", kBlack);
+    ExpectDisconnectedBar(d);
+  });
+  ASSERT_TRUE(m_server->WaitForRecords(3));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "Closed"}));
+}
+
+// A key press that waits for its reply, ended by the receive deadline or by the user.
+TEST_F(Connection, EndOfAWaitingKeyPressShowsItsOwnFailureOrNothing) {
+  struct Case {
+    const char* name;
+    bool byUser;
+    const char* status;
+    COLORREF color;
+  };
+  const Case cases[] = {
+      {"Deadline", false, "キー押下操作を拒否されました。", kRed},
+      {"UserDisconnect", true, "", kBlack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartServer({"--misbehave-on", "4", "--silent"});
+    AddProfile(1, m_server->Port());
+    Run([&](CScriptedDlg& d) {
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(m_server->WaitForRecords(4));
+      ASSERT_TRUE(d.RequestInProgress());
+      if (c.byUser) {
+        ASSERT_TRUE(ClickConnect(d));
+      } else {
+        ASSERT_TRUE(
+            PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
+        d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
+      }
+      ASSERT_TRUE(WorkerIdle(d));
+      ExpectStatus(d, c.status, c.color);
+      ExpectDisconnectedBar(d);
+      EXPECT_FALSE(d.GetKey(IDC_KEY_A)->m_bLatched);
+    });
+    ASSERT_TRUE(m_server->WaitForRecords(5));
+    EXPECT_EQ(m_server->Records(),
+              (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
+  }
+}
+
+// The window learns that the worker's run has ended even when telling it failed at first.
+TEST_F(Connection, RunWhoseEndCouldNotBePostedAtOnceStillEndsTheRequest) {
+  StartServer({});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    // Nothing the worker posts reaches the window for a while: long enough for the reply
+    // to come and the first post of the run's end to fail.
+    d.m_mailbox.Close();
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    ASSERT_TRUE(m_server->WaitForRecords(4));
+    ::Sleep(1000);
+    EXPECT_TRUE(d.RequestInProgress());
+    d.m_mailbox.Open(d);
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "A", kBlack);
+    EXPECT_TRUE(d.m_pLinkwire->IsConnected());
   });
 }
 

@@ -233,8 +233,8 @@ TEST_F(RequestRun, SilentServerIsEndedByADisconnectFromAnotherThread) {
   RequestOutcome outcome = Run(kCommandKeyState, "9014");
   deadline.join();
   EXPECT_EQ(outcome.stage, RunStage::kRequest);
-  EXPECT_EQ(outcome.ReportedCommand(kCommandNone), kCommandNone)
-      << "reported under the command pending after the disconnect";
+  EXPECT_EQ(outcome.ReportedCommand(kCommandKeyState), kCommandKeyState)
+      << "reported under the command the run carried";
   EXPECT_EQ(outcome.nResult, -1);
   EXPECT_EQ(m_sink.m_calls, (Lines{"arm 600000", "disarm", "arm 600000", "disarm"}));
   Lines records = LogRecords();

@@ -28,9 +28,25 @@ class CTestMailbox : public CWorkerMailbox {
   bool PostRequestDone() override {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_nToFail > 0) {
+        --m_nToFail;
+        ++m_nFailed;
+        m_changed.notify_all();
+        return false;
+      }
       m_threads.push_back(std::this_thread::get_id());
     }
     return Note("done");
+  }
+
+  // The next nCount posts of a run's end fail, as when the window's queue takes nothing.
+  void FailPosts(int nCount) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nToFail = nCount;
+  }
+  bool WaitForFailedPosts(int nCount) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, kPatience, [&] { return m_nFailed >= nCount; });
   }
   void ArmReceiveDeadline(unsigned nMilliseconds) override {
     Note("arm " + std::to_string(nMilliseconds));
@@ -66,6 +82,8 @@ class CTestMailbox : public CWorkerMailbox {
   Lines m_calls;
   std::vector<std::thread::id> m_threads;
   int m_nDone = 0;
+  int m_nToFail = 0;
+  int m_nFailed = 0;
 };
 
 WorkerJob KeyStateJob() {
@@ -91,7 +109,8 @@ TEST_F(RequestWorker, CarriesOneRequestAtATimeUntilItsOutcomeIsTaken) {
   CRequestWorker worker(link, m_common, m_mailbox);
   EXPECT_FALSE(worker.IsBusy());
   RequestOutcome outcome;
-  EXPECT_FALSE(worker.TakeOutcome(&outcome)) << "no run has ended";
+  short nCommand = -1;
+  EXPECT_FALSE(worker.TakeOutcome(&outcome, &nCommand)) << "no run has ended";
 
   ASSERT_TRUE(worker.Start(KeyStateJob()));
   EXPECT_TRUE(worker.IsBusy());
@@ -103,11 +122,11 @@ TEST_F(RequestWorker, CarriesOneRequestAtATimeUntilItsOutcomeIsTaken) {
   // The run has ended, but the request is in progress until its owner has acted on it.
   EXPECT_TRUE(worker.IsBusy());
   EXPECT_FALSE(worker.Start(KeyStateJob()));
-  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  ASSERT_TRUE(worker.TakeOutcome(&outcome, &nCommand));
   EXPECT_EQ(outcome.nResult, 0);
   EXPECT_STREQ(outcome.szPayload, "10\n");
-  EXPECT_EQ(outcome.ReportedCommand(kCommandKeyState), kCommandKeyState);
-  EXPECT_FALSE(worker.TakeOutcome(&outcome)) << "taken once";
+  EXPECT_EQ(nCommand, kCommandKeyState);
+  EXPECT_FALSE(worker.TakeOutcome(&outcome, &nCommand)) << "taken once";
   EXPECT_TRUE(worker.IsBusy());
   worker.Finish();
   EXPECT_FALSE(worker.IsBusy());
@@ -115,7 +134,7 @@ TEST_F(RequestWorker, CarriesOneRequestAtATimeUntilItsOutcomeIsTaken) {
   // The next request: the script is used up, so its reply never comes.
   ASSERT_TRUE(worker.Start(KeyStateJob()));
   ASSERT_TRUE(m_mailbox.WaitForDone(2));
-  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  ASSERT_TRUE(worker.TakeOutcome(&outcome, &nCommand));
   EXPECT_EQ(outcome.nResult, -1);
   EXPECT_EQ(link.m_strSent, "6,3,90146,3,9014");
   worker.Finish();
@@ -131,7 +150,8 @@ TEST_F(RequestWorker, EveryRunOfTheWorkersLifeIsOnOneThread) {
     ASSERT_TRUE(second.Start(KeyStateJob()));
     ASSERT_TRUE(m_mailbox.WaitForDone(i));
     RequestOutcome outcome;
-    ASSERT_TRUE(second.TakeOutcome(&outcome));
+    short nCommand = -1;
+    ASSERT_TRUE(second.TakeOutcome(&outcome, &nCommand));
     EXPECT_EQ(outcome.nResult, 0);
     second.Finish();
   }
@@ -141,6 +161,31 @@ TEST_F(RequestWorker, EveryRunOfTheWorkersLifeIsOnOneThread) {
   EXPECT_EQ(threads[1], threads[0]);
   EXPECT_EQ(threads[2], threads[0]);
   EXPECT_TRUE(second.End(1000));
+}
+
+TEST_F(RequestWorker, APostOfARunsEndThatFailsIsMadeAgainUntilItGoesThrough) {
+  CScriptedLink link({"4,0,10\n"});
+  m_mailbox.FailPosts(3);
+  CRequestWorker worker(link, m_common, m_mailbox);
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(m_mailbox.WaitForDone(1));
+  EXPECT_TRUE(m_mailbox.WaitForFailedPosts(3));
+  RequestOutcome outcome;
+  short nCommand = -1;
+  ASSERT_TRUE(worker.TakeOutcome(&outcome, &nCommand));
+  EXPECT_EQ(outcome.nResult, 0);
+  worker.Finish();
+  EXPECT_TRUE(worker.End(1000));
+}
+
+TEST_F(RequestWorker, EndStopsPostingToAWindowThatIsGone) {
+  CScriptedLink link({"4,0,10\n"});
+  m_mailbox.FailPosts(1000000);
+  CRequestWorker worker(link, m_common, m_mailbox);
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(m_mailbox.WaitForFailedPosts(2));
+  EXPECT_TRUE(worker.End(static_cast<unsigned>(kPatience.count()) * 1000));
+  EXPECT_EQ(m_mailbox.Calls(), (Lines{"arm 60000", "disarm"})) << "never told";
 }
 
 TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
@@ -165,8 +210,10 @@ TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
   EXPECT_TRUE(worker.End(static_cast<unsigned>(kPatience.count()) * 1000));
   EXPECT_TRUE(m_mailbox.WaitForDone(1));
   RequestOutcome outcome;
-  ASSERT_TRUE(worker.TakeOutcome(&outcome));
+  short nCommand = -1;
+  ASSERT_TRUE(worker.TakeOutcome(&outcome, &nCommand));
   EXPECT_EQ(outcome.nResult, -1);
+  EXPECT_EQ(nCommand, kCommandKeyState) << "reported under the command the run carried";
 }
 
 // A link whose replies wait until the test lets them go.

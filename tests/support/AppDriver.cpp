@@ -197,7 +197,30 @@ void CAppDriver::Click(HWND hWnd) {
   ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
   RECT rc;
   ::GetWindowRect(hWnd, &rc);
-  ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  MovePointer((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  ClickPointer();
+}
+
+bool CAppDriver::MovePointer(int x, int y) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = ::MulDiv(x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = ::MulDiv(y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  int nStill = 0;
+  return WaitUntil([&] {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    if (pt.x != x || pt.y != y) {
+      nStill = 0;
+      ::SendInput(1, &in, sizeof(INPUT));
+      return false;
+    }
+    return ++nStill == 3;
+  });
+}
+
+void CAppDriver::ClickPointer() {
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_MOUSE;
   in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

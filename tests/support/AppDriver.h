@@ -56,6 +56,12 @@ class CAppDriver {
   // Brings the window's top-level window to the front and clicks the window's centre
   // with real mouse input.
   static void Click(HWND hWnd);
+  // Moves the pointer to (x, y) of the screen with real input and waits until it stays
+  // there: under Wine an earlier move may still come in and take it back. False if it
+  // did not stay within the time limit.
+  static bool MovePointer(int x, int y);
+  // A click of the left mouse button where the pointer is, with real input.
+  static void ClickPointer();
   // Polls until the condition holds; false when it did not within the time limit.
   template <class Condition>
   static bool WaitUntil(Condition condition, DWORD nTimeoutMs = kDefaultWaitMs) {

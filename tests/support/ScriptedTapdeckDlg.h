@@ -28,6 +28,7 @@ class CScriptedDlg : public CTapdeckDlg {
   using CTapdeckDlg::m_btnEdit;
   using CTapdeckDlg::m_cbProfile;
   using CTapdeckDlg::m_hIcon;
+  using CTapdeckDlg::m_mailbox;
   using CTapdeckDlg::m_nCommand;
   using CTapdeckDlg::m_pLinkwire;
   using CTapdeckDlg::m_stStatus;
