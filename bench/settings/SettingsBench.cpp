@@ -1,10 +1,14 @@
-// Load and Save of a 10,000-line settings file against reading the same bytes with plain
-// stdio (whole, and line by line keeping each line) and writing them (flushed to disk
-// like Save's), as ratios of medians.
-// Usage: settings_bench [folder]   (default: the current folder)
+// Load and Save of settings files of 1,000, 10,000 and 100,000 lines, against reading the
+// same bytes whole with plain stdio and writing them (flushed to disk like Save's). Each
+// round measures every size, in an order that turns from round to round, baseline and
+// subject side by side; the report gives each round's ratios, then their min and median,
+// and how Load grows from one size to the next (linear growth is 10).
+// Usage: settings_bench [folder] [rounds]   (defaults: the current folder, 11 rounds)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,16 @@
 
 namespace {
 
-constexpr int kLines = 10000;
-constexpr int kRuns = 21;
+constexpr int kSizes[] = {1000, 10000, 100000};
+constexpr int kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
+// Runs of each operation per size and round: about as many lines each time.
+constexpr int kLinesPerMeasure = 100000;
 
-std::string MakeFile() {
+typedef std::chrono::steady_clock Clock;
+
+std::string MakeFile(int nLines) {
   std::string strFile;
-  for (int i = 0; i < kLines; ++i) {
+  for (int i = 0; i < nLines; ++i) {
     if (i % 50 == 0) {
       strFile += "[Section" + std::to_string(i / 50) + "]\r\n";
     } else if (i % 50 == 49) {
@@ -37,17 +45,12 @@ std::string MakeFile() {
   return strFile;
 }
 
+// Mean microseconds of nRuns runs.
 template <class F>
-double MedianMicroseconds(F run) {
-  std::vector<double> times;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    times.push_back(elapsed.count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[kRuns / 2];
+double MeanMicroseconds(int nRuns, F run) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < nRuns; ++i) run();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / nRuns;
 }
 
 bool StdioRead(const std::string& strPath, std::string& strOut) {
@@ -57,17 +60,6 @@ bool StdioRead(const std::string& strPath, std::string& strOut) {
   size_t n;
   strOut.clear();
   while ((n = fread(buffer, 1, sizeof buffer, pFile)) > 0) strOut.append(buffer, n);
-  fclose(pFile);
-  return true;
-}
-
-// The usual stdio way to go through a text file: line by line, each kept.
-bool StdioReadLines(const std::string& strPath, std::vector<std::string>& lines) {
-  FILE* pFile = fopen(strPath.c_str(), "rb");
-  if (!pFile) return false;
-  char szLine[1024];
-  lines.clear();
-  while (fgets(szLine, sizeof szLine, pFile)) lines.emplace_back(szLine);
   fclose(pFile);
   return true;
 }
@@ -85,41 +77,111 @@ bool StdioWrite(const std::string& strPath, const std::string& strBytes) {
   return fclose(pFile) == 0 && bOk;
 }
 
+struct Times {
+  double dRead, dLoad, dWrite, dSave;
+};
+
+struct Size {
+  int nLines;
+  std::string strFile;
+  std::string strIni;
+  std::string strRaw;
+  std::unique_ptr<CIniFile> pFile;  // one object for the whole run, as the program has
+  std::vector<Times> rounds;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void PrintSummary(const char* pszWhat, const std::vector<double>& ratios) {
+  printf("  %-34s min %6.2f   median %6.2f\n", pszWhat,
+         *std::min_element(ratios.begin(), ratios.end()), Median(ratios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string strFolder = argc > 1 ? std::string(argv[1]) + "/" : std::string();
-  std::string strIni = strFolder + "settings_bench.ini";
-  std::string strRaw = strFolder + "settings_bench.raw";
-  const std::string strFile = MakeFile();
-  if (!StdioWrite(strIni, strFile)) {
-    fprintf(stderr, "settings_bench: cannot write %s\n", strIni.c_str());
-    return 1;
+  const std::string strFolder = argc > 1 ? std::string(argv[1]) + "/" : std::string();
+  const int nRounds = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
+  std::vector<Size> sizes;
+  for (int nLines : kSizes) {
+    const std::string strName = strFolder + "settings_bench_" + std::to_string(nLines);
+    sizes.push_back({nLines,
+                     MakeFile(nLines),
+                     strName + ".ini",
+                     strName + ".raw",
+                     std::make_unique<CIniFile>((strName + ".ini").c_str()),
+                     {}});
+    if (!StdioWrite(sizes.back().strIni, sizes.back().strFile)) {
+      fprintf(stderr, "settings_bench: cannot write %s\n", sizes.back().strIni.c_str());
+      return 1;
+    }
   }
 
-  std::string strRead;
   bool bOk = true;
-  CIniFile file(strIni.c_str());
-  double dStdioRead = MedianMicroseconds([&] { bOk &= StdioRead(strIni, strRead); });
-  std::vector<std::string> lines;
-  double dStdioLines = MedianMicroseconds([&] { bOk &= StdioReadLines(strIni, lines); });
-  double dLoad = MedianMicroseconds([&] { bOk &= file.Load() != FALSE; });
-  double dStdioWrite = MedianMicroseconds([&] { bOk &= StdioWrite(strRaw, strFile); });
-  double dSave = MedianMicroseconds([&] { bOk &= file.Save() != FALSE; });
-  bOk &= StdioRead(strIni, strRead) && strRead == strFile;
-  remove(strIni.c_str());
-  remove(strRaw.c_str());
+  std::string strRead;
+  for (int nRound = 0; nRound < nRounds; ++nRound) {
+    for (int i = 0; i < kSizeCount; ++i) {
+      Size& size = sizes[(nRound + i) % kSizeCount];
+      const int nRuns = std::max(1, kLinesPerMeasure / size.nLines);
+      CIniFile& file = *size.pFile;
+      Times times;
+      times.dRead = MeanMicroseconds(nRuns, [&] { bOk &= StdioRead(size.strIni, strRead); });
+      times.dLoad = MeanMicroseconds(nRuns, [&] { bOk &= file.Load() != FALSE; });
+      times.dWrite = MeanMicroseconds(nRuns, [&] { bOk &= StdioWrite(size.strRaw, size.strFile); });
+      times.dSave = MeanMicroseconds(nRuns, [&] { bOk &= file.Save() != FALSE; });
+      size.rounds.push_back(times);
+    }
+  }
+  for (const Size& size : sizes) {
+    bOk &= StdioRead(size.strIni, strRead) && strRead == size.strFile;
+    remove(size.strIni.c_str());
+    remove(size.strRaw.c_str());
+  }
   if (!bOk) {
     fprintf(stderr, "settings_bench: a load or save failed\n");
     return 1;
   }
 
-  printf("settings file: %d lines, %zu bytes; medians of %d runs\n", kLines, strFile.size(), kRuns);
-  printf("load / stdio read whole    ratio %5.2f   (%8.1f us / %8.1f us)\n", dLoad / dStdioRead,
-         dLoad, dStdioRead);
-  printf("load / stdio read lines    ratio %5.2f   (%8.1f us / %8.1f us)\n", dLoad / dStdioLines,
-         dLoad, dStdioLines);
-  printf("save / stdio write, flush  ratio %5.2f   (%8.1f us / %8.1f us)\n", dSave / dStdioWrite,
-         dSave, dStdioWrite);
+  printf("settings_bench: %d rounds; each time is a mean over about %d lines\n", nRounds,
+         kLinesPerMeasure);
+  for (int nRound = 0; nRound < nRounds; ++nRound) {
+    printf("round %2d:", nRound + 1);
+    for (const Size& size : sizes) {
+      const Times& t = size.rounds[nRound];
+      printf("  %6d lines load/read %5.2f save/write %5.2f", size.nLines, t.dLoad / t.dRead,
+             t.dSave / t.dWrite);
+    }
+    printf("\n");
+  }
+  printf("summary of the rounds (times in microseconds are medians):\n");
+  for (const Size& size : sizes) {
+    std::vector<double> load, read, save, write, loadRatio, saveRatio;
+    for (const Times& t : size.rounds) {
+      load.push_back(t.dLoad);
+      read.push_back(t.dRead);
+      save.push_back(t.dSave);
+      write.push_back(t.dWrite);
+      loadRatio.push_back(t.dLoad / t.dRead);
+      saveRatio.push_back(t.dSave / t.dWrite);
+    }
+    printf(" %d lines, %zu bytes: load %.1f, stdio read %.1f, save %.1f, stdio write %.1f\n",
+           size.nLines, size.strFile.size(), Median(load), Median(read), Median(save),
+           Median(write));
+    PrintSummary("load / stdio read whole", loadRatio);
+    PrintSummary("save / stdio write and flush", saveRatio);
+  }
+  printf(" growth of load with ten times the lines (linear is 10):\n");
+  for (int i = 1; i < kSizeCount; ++i) {
+    std::vector<double> growth;
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+      growth.push_back(sizes[i].rounds[nRound].dLoad / sizes[i - 1].rounds[nRound].dLoad);
+    }
+    const std::string strWhat =
+        std::to_string(kSizes[i]) + " lines / " + std::to_string(kSizes[i - 1]) + " lines";
+    PrintSummary(strWhat.c_str(), growth);
+  }
   return 0;
 }

@@ -189,18 +189,52 @@ TEST_F(IniFileTest, SetStringRefusesWhatWouldNotReadBack) {
   const std::string strLongName(kIniMaxName + 1, 'n');
   const std::string strValueFits(kIniMaxLine - 2, 'v');  // "x=" and the value
   const std::string strValueTooLong(kIniMaxLine - 1, 'v');
-  EXPECT_FALSE(m_file.SetString("", "x", "2"));
-  EXPECT_FALSE(m_file.SetString("A", "", "2"));
-  EXPECT_FALSE(m_file.SetString(strLongName.c_str(), "x", "2"));
-  EXPECT_FALSE(m_file.SetString("A", strLongName.c_str(), "2"));
-  EXPECT_FALSE(m_file.SetString("A", "x", strValueTooLong.c_str()));
-  EXPECT_FALSE(m_file.SetString("A", "x", "1\r\n[B]"));
+  struct Case {
+    const char* pszWhy;
+    std::string strSection, strKey, strValue;
+  };
+  const Case refused[] = {
+      {"empty section", "", "x", "2"},
+      {"empty key", "A", "", "2"},
+      {"section too long", strLongName, "x", "2"},
+      {"key too long", "A", strLongName, "2"},
+      {"line too long", "A", "x", strValueTooLong},
+      {"line break in the value", "A", "x", "1\r\n[B]"},
+      {"line break in the key", "A", "k\r\nj", "2"},
+      {"line break in the section", "A\r\nB", "k", "2"},
+      {"reads as a comment", "A", "#k", "2"},
+      {"reads as a comment in a new section", "B", "#", ""},
+      {"key holds '='", "A", "k=j", "2"},
+      {"key ends in '='", "A", "x=", "2"},
+      {"reads as a section header", "A", "[k", "j]"},
+      {"reads as a section header in a new section", "B", "[", "]"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(m_file.SetString(c.strSection.c_str(), c.strKey.c_str(), c.strValue.c_str()))
+        << c.pszWhy;
+  }
   EXPECT_EQ(strBefore, SavedBytes());
 
-  EXPECT_TRUE(m_file.SetString("A", "x", strValueFits.c_str()));
+  // What reading takes for a key line is stored, and reads back after a reload.
+  const Case stored[] = {
+      {"longest line", "A", "x", strValueFits},
+      {"'[' without a closing ']'", "A", "[k", "j"},
+      {"']' closing the key, not the line", "A", "[k]", ""},
+      {"'#' after the first byte", "A", "k#", "#"},
+      {"';' has no meaning", "A", ";k", "1"},
+      {"brackets in a section name", "[B]", "k", "1"},
+      {"lone CR and LF", "C\r", "\nk\r", "\rv\n\r"},
+  };
+  for (const Case& c : stored) {
+    EXPECT_TRUE(m_file.SetString(c.strSection.c_str(), c.strKey.c_str(), c.strValue.c_str()))
+        << c.pszWhy;
+  }
   EXPECT_TRUE(m_file.Save());
   EXPECT_TRUE(m_file.Load());
-  EXPECT_EQ(strValueFits, m_file.GetString("A", "x", ""));
+  for (const Case& c : stored) {
+    EXPECT_EQ(c.strValue, m_file.GetString(c.strSection.c_str(), c.strKey.c_str(), "-"))
+        << c.pszWhy;
+  }
 }
 
 TEST_F(IniFileTest, SetIntWritesDecimal) {
@@ -259,8 +293,35 @@ TEST_F(IniFileTest, OverLongLinesAreKeptAsTheyStand) {
   EXPECT_STREQ("-", m_file.GetString("S", "b", "-"));
   EXPECT_STREQ("-", m_file.GetString("S", "c", "-"));
   EXPECT_FALSE(m_file.HasSection(strHeaderLong.substr(1, kIniMaxName + 1).c_str()));
-  EXPECT_STREQ("3", m_file.GetString("S", "after", "-"));
+  // The lines under a header too long to read belong to no section a lookup can name,
+  // not to the section above it.
+  EXPECT_STREQ("-", m_file.GetString("S", "after", "-"));
   EXPECT_EQ(strFile, SavedBytes());
+}
+
+// A header that cannot be read (too long for a line or a name, or holding a NUL) still
+// ends the section above it: the keys under it are found in no section, and a new key of
+// the section above goes before it.
+TEST_F(IniFileTest, KeysUnderAnUnreadableHeaderBelongToNoSection) {
+  const std::string headers[] = {
+      "[S\0T]"s,
+      "[k=" + std::string(kIniMaxName, 'S') + "]",
+      "[S]" + std::string(kIniMaxLine, ']'),
+      "[" + std::string(kIniMaxLine, '\0') + "]",
+  };
+  for (const std::string& strHeader : headers) {
+    SCOPED_TRACE(strHeader.size());
+    const std::string strFile = "[S]\r\na=1\r\n" + strHeader + "\r\nb=2\r\n[T]\r\nc=3\r\n";
+    LoadBytes(strFile);
+    EXPECT_STREQ("1", m_file.GetString("S", "a", "-"));
+    EXPECT_STREQ("-", m_file.GetString("S", "b", "-"));
+    EXPECT_STREQ("-", m_file.GetString("", "b", "-"));
+    EXPECT_STREQ("-", m_file.GetString("S", "[k", "-"));
+    EXPECT_STREQ("3", m_file.GetString("T", "c", "-"));
+    EXPECT_EQ(strFile, SavedBytes());
+    ASSERT_TRUE(m_file.SetString("S", "b", "new"));
+    EXPECT_EQ("[S]\r\na=1\r\nb=new\r\n" + strHeader + "\r\nb=2\r\n[T]\r\nc=3\r\n", SavedBytes());
+  }
 }
 
 TEST_F(IniFileTest, CopyStringCutsToTheBuffer) {
