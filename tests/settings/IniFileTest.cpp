@@ -351,6 +351,83 @@ TEST_F(IniFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ("#keep\r\n[S]\r\nk=new\r\n", SavedBytes());
 }
 
+// A file the user made read-only is neither replaced nor changed by a save; once it is
+// writable again, the same records save.
+TEST_F(IniFileTest, SaveRefusesAReadOnlyFile) {
+  const std::string strOld = "[S]\r\nk=old\r\n";
+  LoadBytes(strOld);
+  SetAttributes(m_strPath, kReadOnly);
+  const FileAttributes nBefore = AttributesOf(m_strPath);
+  ASSERT_TRUE(m_file.SetString("S", "k", "new"));
+  EXPECT_FALSE(m_file.Save());
+  EXPECT_EQ(strOld, ReadFileBytes(m_strPath));
+  EXPECT_EQ(nBefore, AttributesOf(m_strPath));
+  EXPECT_FALSE(std::filesystem::exists(m_strPath + ".tmp"));
+
+  SetAttributes(m_strPath, kWritable);
+  EXPECT_EQ("[S]\r\nk=new\r\n", SavedBytes());
+}
+
+// The new file takes the attributes (Windows) or the mode of the file it replaces.
+TEST_F(IniFileTest, SaveKeepsTheFilesAttributes) {
+#ifdef _WIN32
+  const FileAttributes attributes[] = {
+      FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_NORMAL};
+#else
+  const FileAttributes attributes[] = {0600, 0640, 0604, 0664};
+#endif
+  for (FileAttributes nAttributes : attributes) {
+    SCOPED_TRACE(nAttributes);
+    LoadBytes("[S]\r\nk=old\r\n");
+    SetAttributes(m_strPath, nAttributes);
+    const FileAttributes nBefore = AttributesOf(m_strPath);
+    ASSERT_TRUE(m_file.SetString("S", "k", std::to_string(nAttributes).c_str()));
+    EXPECT_EQ("[S]\r\nk=" + std::to_string(nAttributes) + "\r\n", SavedBytes());
+    EXPECT_EQ(nBefore, AttributesOf(m_strPath));
+    SetAttributes(m_strPath, kWritable);
+  }
+}
+
+// A save through a symbolic link writes the file that the link points to, with the
+// temporary file beside that file, and the link stays a link.
+TEST(IniFileLinkTest, SaveWritesTheFileTheLinkPointsTo) {
+  TempDir dir;
+  const std::string strLinks = dir.File("links");
+  const std::string strFiles = dir.File("files");
+  std::filesystem::create_directory(strLinks);
+  std::filesystem::create_directory(strFiles);
+  const std::string strTarget = (std::filesystem::path(strFiles) / "Target.ini").string();
+  const std::string strLink = (std::filesystem::path(strLinks) / "Test.ini").string();
+  WriteFileBytes(strTarget, "[S]\r\nk=old\r\n");
+  if (!MakeSymbolicLink(strLinks, "Test.ini", "../files/Target.ini")) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  CIniFile file(strLink.c_str());
+  ASSERT_TRUE(file.Load());
+  ASSERT_TRUE(file.SetString("S", "k", "new"));
+
+  // Where the temporary file goes: a folder in its place beside the target stops the
+  // save, one beside the link does not.
+  std::filesystem::create_directory(strTarget + ".tmp");
+  EXPECT_FALSE(file.Save());
+  EXPECT_EQ("[S]\r\nk=old\r\n", ReadFileBytes(strTarget));
+  std::filesystem::remove(strTarget + ".tmp");
+  std::filesystem::create_directory(strLink + ".tmp");
+  EXPECT_TRUE(file.Save());
+  EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strTarget));
+  EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strLink));
+  EXPECT_FALSE(std::filesystem::exists(strTarget + ".tmp"));
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+
+  // A link whose file is gone is left as it is.
+  std::filesystem::remove(strTarget);
+  EXPECT_FALSE(file.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+  EXPECT_FALSE(std::filesystem::exists(strTarget));
+#endif
+}
+
 // An in-memory file that fails its n-th Write or its Close, to see that Save stops at
 // the first failure and reports it.
 class CFailingFile : public CVorFile {
