@@ -23,6 +23,9 @@ struct KeyServerOptions {
   bool m_bSplit = false;
   bool m_bBadLength = false;
   bool m_bCloseMidReply = false;
+  bool m_bHugeReply = false;  // a reply of 1 MiB with no line end
+  bool m_bGarbage = false;    // bytes that are no reply, control bytes among them
+  bool m_bNeverRead = false;  // accept every connection and never read from it
 };
 
 // Parses the command line; false (after a message on stderr) when it is wrong.
