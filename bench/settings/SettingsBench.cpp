@@ -1,8 +1,8 @@
 // Load and Save of settings files of 1,000, 10,000 and 100,000 lines, against reading the
 // same bytes whole with plain stdio and writing them (flushed to disk like Save's). Each
 // round measures every size, in an order that turns from round to round, baseline and
-// subject side by side; the report gives each round's ratios, then their min and median,
-// and how Load grows from one size to the next (linear growth is 10).
+// subject one after the other; the report gives each round's ratios, then their min and
+// median, and how Load grows from one size to the next (linear growth is 10).
 // Usage: settings_bench [folder] [rounds]   (defaults: the current folder, 11 rounds)
 #include <algorithm>
 #include <chrono>
@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000};
 constexpr int kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
-// Runs of each operation per size and round: about as many lines each time.
-constexpr int kLinesPerMeasure = 100000;
+// Loads of each size in a round: as many lines for each size.
+constexpr int kLinesPerRound = 1000000;
 
 typedef std::chrono::steady_clock Clock;
 
@@ -45,12 +45,16 @@ std::string MakeFile(int nLines) {
   return strFile;
 }
 
-// Mean microseconds of nRuns runs.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 template <class F>
-double MeanMicroseconds(int nRuns, F run) {
+double Microseconds(F run) {
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < nRuns; ++i) run();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / nRuns;
+  run();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 bool StdioRead(const std::string& strPath, std::string& strOut) {
@@ -86,14 +90,8 @@ struct Size {
   std::string strFile;
   std::string strIni;
   std::string strRaw;
-  std::unique_ptr<CIniFile> pFile;  // one object for the whole run, as the program has
   std::vector<Times> rounds;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void PrintSummary(const char* pszWhat, const std::vector<double>& ratios) {
   printf("  %-34s min %6.2f   median %6.2f\n", pszWhat,
@@ -108,12 +106,7 @@ int main(int argc, char** argv) {
   std::vector<Size> sizes;
   for (int nLines : kSizes) {
     const std::string strName = strFolder + "settings_bench_" + std::to_string(nLines);
-    sizes.push_back({nLines,
-                     MakeFile(nLines),
-                     strName + ".ini",
-                     strName + ".raw",
-                     std::make_unique<CIniFile>((strName + ".ini").c_str()),
-                     {}});
+    sizes.push_back({nLines, MakeFile(nLines), strName + ".ini", strName + ".raw", {}});
     if (!StdioWrite(sizes.back().strIni, sizes.back().strFile)) {
       fprintf(stderr, "settings_bench: cannot write %s\n", sizes.back().strIni.c_str());
       return 1;
@@ -125,14 +118,24 @@ int main(int argc, char** argv) {
   for (int nRound = 0; nRound < nRounds; ++nRound) {
     for (int i = 0; i < kSizeCount; ++i) {
       Size& size = sizes[(nRound + i) % kSizeCount];
-      const int nRuns = std::max(1, kLinesPerMeasure / size.nLines);
-      CIniFile& file = *size.pFile;
-      Times times;
-      times.dRead = MeanMicroseconds(nRuns, [&] { bOk &= StdioRead(size.strIni, strRead); });
-      times.dLoad = MeanMicroseconds(nRuns, [&] { bOk &= file.Load() != FALSE; });
-      times.dWrite = MeanMicroseconds(nRuns, [&] { bOk &= StdioWrite(size.strRaw, size.strFile); });
-      times.dSave = MeanMicroseconds(nRuns, [&] { bOk &= file.Save() != FALSE; });
-      size.rounds.push_back(times);
+      // Loads after the first, which finds the object new: Load's own cost, and whatever
+      // it allocates or frees each time.
+      CIniFile file(size.strIni.c_str());
+      bOk &= file.Load() != FALSE;
+      std::vector<double> read, load, write, save;
+      const int nRuns = kLinesPerRound / size.nLines;
+      for (int nRun = 0; nRun < nRuns; ++nRun) {
+        read.push_back(Microseconds([&] { bOk &= StdioRead(size.strIni, strRead); }));
+      }
+      for (int nRun = 0; nRun < nRuns; ++nRun) {
+        load.push_back(Microseconds([&] { bOk &= file.Load() != FALSE; }));
+      }
+      // A flush to the disk costs the same for every size: a few runs are enough.
+      for (int nRun = 0; nRun < 3; ++nRun) {
+        write.push_back(Microseconds([&] { bOk &= StdioWrite(size.strRaw, size.strFile); }));
+        save.push_back(Microseconds([&] { bOk &= file.Save() != FALSE; }));
+      }
+      size.rounds.push_back({Median(read), Median(load), Median(write), Median(save)});
     }
   }
   for (const Size& size : sizes) {
@@ -145,8 +148,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  printf("settings_bench: %d rounds; each time is a mean over about %d lines\n", nRounds,
-         kLinesPerMeasure);
+  printf("settings_bench: %d rounds; each time is the median of a round's runs\n", nRounds);
   for (int nRound = 0; nRound < nRounds; ++nRound) {
     printf("round %2d:", nRound + 1);
     for (const Size& size : sizes) {
