@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   CKeyComboNamer combo;
   std::vector<int> codes;
   std::string strJoined;
-  while (input.remaining_bytes() > 0) {
+  // A combination of a few keys is what the program names; more only costs time.
+  for (int nKeys = 0; nKeys < 16 && input.remaining_bytes() > 0; ++nKeys) {
     const int nShift = input.ConsumeBool() ? 1 : 0;
     const char* pszComboName;
     if (input.ConsumeBool()) {

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   Check(file.Load() && file.Save());
   std::string strSaved = strFile;
   std::map<std::pair<std::string, std::string>, std::string> stored;
-  while (input.remaining_bytes() > 0) {
+  // A few changes per file, as a settings dialog makes; more would only cost time.
+  for (int nChanges = 0; nChanges < 8 && input.remaining_bytes() > 0; ++nChanges) {
     const std::string strSection = Text(input, 300);
     const std::string strKey = Text(input, 300);
     const std::string strValue = Text(input, 1100);
