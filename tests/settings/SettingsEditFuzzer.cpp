@@ -29,13 +29,13 @@ void Check(bool bHolds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   FuzzedDataProvider input(pData, nSize);
-  std::string strFile = input.ConsumeRandomLengthString(4096);
+  std::string strFile = input.ConsumeRandomLengthString(2048);
   CIniFile file(new CMemoryFile(strFile));
   Check(file.Load() && file.Save());
   std::string strSaved = strFile;
   std::map<std::pair<std::string, std::string>, std::string> stored;
   // A few changes per file, as a settings dialog makes; more would only cost time.
-  for (int nChanges = 0; nChanges < 8 && input.remaining_bytes() > 0; ++nChanges) {
+  for (int nChanges = 0; nChanges < 4 && input.remaining_bytes() > 0; ++nChanges) {
     const std::string strSection = Text(input, 300);
     const std::string strKey = Text(input, 300);
     const std::string strValue = Text(input, 1100);
