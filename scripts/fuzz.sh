@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target in turn for MINUTES minutes each (default 10), each from a
+# Runs every libFuzzer target in turn for MINUTES minutes each (default 12), each from a
 # corpus kept between runs in build/fuzz-corpus/<target> (seeded from tests/*/corpus/
 # <target>), and reports each one's executions. The targets are built optimised, with the
 # sanitizers, in build/fuzz. Not part of the tests: CTest runs each target briefly.
@@ -7,7 +7,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-minutes=${1:-10}
+minutes=${1:-12}
 [[ $minutes =~ ^[0-9]+$ ]] && ((minutes > 0)) || { echo "usage: scripts/fuzz.sh [MINUTES]" >&2; exit 2; }
 scripts/setup.sh || exit 1
 
