@@ -11,7 +11,8 @@ CLinkwireImpl::CLinkwireImpl()
       m_szHostName(),
       m_nPortNumber(0),
       m_nConnWaitTime(0),
-      m_nCommWaitTime(0) {}
+      m_nCommWaitTime(0),
+      m_bConnecting(false) {}
 
 CLinkwireImpl::CLinkwireImpl(const CLinkwireImpl& source)
     : m_hSocket(source.m_hSocket.load()),
@@ -19,7 +20,8 @@ CLinkwireImpl::CLinkwireImpl(const CLinkwireImpl& source)
       m_szHostName(),
       m_nPortNumber(source.m_nPortNumber),
       m_nConnWaitTime(source.m_nConnWaitTime),
-      m_nCommWaitTime(source.m_nCommWaitTime) {
+      m_nCommWaitTime(source.m_nCommWaitTime),
+      m_bConnecting(false) {
   SetHostName(source.m_szHostName);
 }
 
@@ -69,68 +71,96 @@ int CLinkwireImpl::Connect() {
     return 0;
   }
   // Only the first address is tried: there is no fall-back to the others.
-  m_hSocket = socket(pList->ai_family, pList->ai_socktype, pList->ai_protocol);
-  if (m_hSocket == INVALID_SOCKET) {
+  const SOCKET hSocket = socket(pList->ai_family, pList->ai_socktype, pList->ai_protocol);
+  if (hSocket == INVALID_SOCKET) {
     freeaddrinfo(pList);
     SocketCleanup();
     return 0;
   }
+  {
+    std::lock_guard<std::mutex> lock(m_connectMutex);
+    m_hSocket = hSocket;
+    m_bConnecting = true;
+  }
   const bool bTimed = GetConnWaitTime() > 0;
   bool bConnected = false;
-  if (!bTimed || SocketSetNonBlocking(m_hSocket, true) != SOCKET_ERROR) {
-    if (connect(m_hSocket, pList->ai_addr, static_cast<int>(pList->ai_addrlen)) == 0) {
+  if (!bTimed || SocketSetNonBlocking(hSocket, true) != SOCKET_ERROR) {
+    if (connect(hSocket, pList->ai_addr, static_cast<int>(pList->ai_addrlen)) == 0) {
       bConnected = true;
     } else if (bTimed && SocketConnectPending(SocketLastError())) {
       fd_set writable;
       FD_ZERO(&writable);
-      FD_SET(m_hSocket, &writable);
+      FD_SET(hSocket, &writable);
       timeval limit = {GetConnWaitTime(), 0};
-      if (select(SelectWidth(m_hSocket), nullptr, &writable, nullptr, &limit) > 0) {
+      // A Disconnect meanwhile closes the socket, which ends the wait; the handle is then
+      // no longer this call's to use.
+      if (select(SelectWidth(hSocket), nullptr, &writable, nullptr, &limit) > 0 &&
+          StillConnecting(hSocket)) {
         // Writable only says the attempt has ended; it may have ended in failure.
         int nError = 0;
         socklen_t nSize = sizeof(nError);
-        bConnected = getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nError),
+        bConnected = getsockopt(hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nError),
                                 &nSize) == 0 &&
                      nError == 0;
       }
     }
   }
-  if (bConnected && bTimed) bConnected = SocketSetNonBlocking(m_hSocket, false) != SOCKET_ERROR;
-  freeaddrinfo(pList);
-  if (!bConnected) {
-    SocketClose(m_hSocket);
-    SocketCleanup();
-    m_hSocket = INVALID_SOCKET;
-    return 0;
+  if (bConnected && bTimed && StillConnecting(hSocket)) {
+    bConnected = SocketSetNonBlocking(hSocket, false) != SOCKET_ERROR;
   }
-  return 1;
+  freeaddrinfo(pList);
+  {
+    std::lock_guard<std::mutex> lock(m_connectMutex);
+    // Taken over by a Disconnect, which has closed the socket and ended the start-up.
+    if (!m_bConnecting) return 0;
+    m_bConnecting = false;
+    if (bConnected) return 1;
+    m_hSocket = INVALID_SOCKET;
+  }
+  SocketClose(hSocket);
+  SocketCleanup();
+  return 0;
 }
 
+bool CLinkwireImpl::StillConnecting(SOCKET hSocket) {
+  std::lock_guard<std::mutex> lock(m_connectMutex);
+  return m_bConnecting && m_hSocket == hSocket;
+}
+
+// The handle is taken in one step, so that two Disconnects never close one socket twice
+// and a Connect in progress learns that its socket is gone. A socket whose closing fails
+// is not kept either: its handle may no longer name it.
 int CLinkwireImpl::Disconnect() {
-  if (!IsConnected()) return 1;
-  if (SocketClose(m_hSocket) == SOCKET_ERROR) return 0;
-  if (SocketCleanup() == SOCKET_ERROR) return 0;
-  m_hSocket = INVALID_SOCKET;
-  return 1;
+  SOCKET hSocket;
+  {
+    std::lock_guard<std::mutex> lock(m_connectMutex);
+    hSocket = m_hSocket.exchange(INVALID_SOCKET);
+    m_bConnecting = false;
+  }
+  if (hSocket == INVALID_SOCKET) return 1;
+  const bool bClosed = SocketClose(hSocket) != SOCKET_ERROR;
+  const bool bCleanedUp = SocketCleanup() != SOCKET_ERROR;
+  return bClosed && bCleanedUp ? 1 : 0;
 }
 
-int CLinkwireImpl::WaitReady(bool bForWrite) {
+int CLinkwireImpl::WaitReady(SOCKET hSocket, bool bForWrite) {
   fd_set ready;
   FD_ZERO(&ready);
-  FD_SET(m_hSocket, &ready);
+  FD_SET(hSocket, &ready);
   timeval limit = {GetCommWaitTime(), 0};
-  return select(SelectWidth(m_hSocket), bForWrite ? nullptr : &ready, bForWrite ? &ready : nullptr,
+  return select(SelectWidth(hSocket), bForWrite ? nullptr : &ready, bForWrite ? &ready : nullptr,
                 nullptr, &limit);
 }
 
 int CLinkwireImpl::Send(const char* pData, const int& nLength) {
-  if (!IsConnected()) return 0;
+  const SOCKET hSocket = GetSocket();
+  if (hSocket == INVALID_SOCKET) return 0;
   int nRemaining = nLength;
   int nTotal = 0;
   while (nRemaining > 0) {
     // A wait that runs out is no error: the send then blocks.
-    if (GetCommWaitTime() > 0 && WaitReady(true) == SOCKET_ERROR) return -1;
-    const int nSent = static_cast<int>(send(m_hSocket, pData, nRemaining, kSendFlags));
+    if (GetCommWaitTime() > 0 && WaitReady(hSocket, true) == SOCKET_ERROR) return -1;
+    const int nSent = static_cast<int>(send(hSocket, pData, nRemaining, kSendFlags));
     if (nSent <= 0) break;
     nTotal += nSent;
     nRemaining -= nSent;
@@ -140,11 +170,12 @@ int CLinkwireImpl::Send(const char* pData, const int& nLength) {
 }
 
 int CLinkwireImpl::Receive(char* pBuffer, const int& nCapacity) {
-  if (!IsConnected()) return 0;
+  const SOCKET hSocket = GetSocket();
+  if (hSocket == INVALID_SOCKET) return 0;
   // A wait that runs out is no error: the receive then blocks until data, the peer's
   // close, or a Disconnect from another thread.
-  if (GetCommWaitTime() > 0 && WaitReady(false) == SOCKET_ERROR) return -1;
-  const int nReceived = static_cast<int>(recv(m_hSocket, pBuffer, nCapacity, 0));
+  if (GetCommWaitTime() > 0 && WaitReady(hSocket, false) == SOCKET_ERROR) return -1;
+  const int nReceived = static_cast<int>(recv(hSocket, pBuffer, nCapacity, 0));
   return nReceived > 0 ? nReceived : 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "linkwire/Linkwire.h"
 
@@ -36,13 +37,22 @@ class CLinkwireImpl : public CLinkwire {
  private:
   // Waits up to m_nCommWaitTime seconds for the socket to be readable (or writable);
   // SOCKET_ERROR when the wait itself fails.
-  int WaitReady(bool bForWrite);
+  int WaitReady(SOCKET hSocket, bool bForWrite);
+  // Whether Connect still owns hSocket, the handle it is connecting: a Disconnect
+  // meanwhile takes it over.
+  bool StillConnecting(SOCKET hSocket);
 
-  // Atomic because a Disconnect on one thread ends a Send or Receive waiting on another.
+  // Atomic because a Disconnect on one thread ends a Send or Receive waiting on another;
+  // each call reads it once and uses that handle throughout.
   std::atomic<SOCKET> m_hSocket;
   int m_nIpVersion;
   char m_szHostName[512];
   unsigned short m_nPortNumber;
   int m_nConnWaitTime;
   int m_nCommWaitTime;
+  // Set while Connect owns m_hSocket, from making the socket until it returns. The lock
+  // makes the hand-over between Connect and Disconnect one step; it is never held while
+  // waiting.
+  bool m_bConnecting;
+  std::mutex m_connectMutex;
 };

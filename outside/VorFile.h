@@ -13,11 +13,13 @@ class CVorFile {
   virtual ~CVorFile() {}
   // Non-zero while the file is open.
   virtual BOOL IsOpen() = 0;
-  // Non-zero on success. Reading fails for a missing file; writing goes to a temporary
-  // file beside the target, which Close puts in the target's place.
+  // Non-zero on success. Reading fails for a missing file. Writing fails for a read-only
+  // file; it goes to a temporary file beside the target (for a symbolic link, beside the
+  // file the link points to), which Close puts in the target's place.
   virtual BOOL Open(int nMode) = 0;
   // Ends the open. After writing, non-zero only when every byte reached the disk and the
-  // new file replaced the old one; on any failure the old file stays as it was.
+  // new file, with the old one's attributes (or mode), replaced it; on any failure the
+  // old file stays as it was.
   virtual BOOL Close() = 0;
   // Stores up to *pnCount bytes; returns how many, 0 at the end of the file or on error.
   virtual int Read(void* pBuffer, int* pnCount) = 0;

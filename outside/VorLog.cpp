@@ -108,13 +108,20 @@ class CLogWriter : public CVorLog {
                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                   local.tm_min, local.tm_sec, static_cast<int>(millis), level);
     std::string line(stamp);
-    // CR and LF never occur inside a Shift-JIS character, so replacing them byte by byte
-    // keeps double-byte text intact.
+    // Control bytes never occur inside a Shift-JIS character, so replacing them byte by
+    // byte keeps double-byte text intact.
     for (const char* p = text; *p != '\0'; ++p) {
-      if (*p == '\r') {
+      const unsigned char ch = static_cast<unsigned char>(*p);
+      if (ch == '\r') {
         line += "\\r";
-      } else if (*p == '\n') {
+      } else if (ch == '\n') {
         line += "\\n";
+      } else if (ch == '\t') {
+        line += "\\t";
+      } else if (ch < 0x20 || ch == 0x7F) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+        line += escaped;
       } else {
         line += *p;
       }

@@ -19,8 +19,9 @@ class CVorLog {
   // one run cost one open. The argument is reserved and always 0.
   virtual void BeginRun(int reserved) = 0;
   virtual void EndRun() = 0;
-  // Appends "yyyy/mm/dd hh:mm:ss.mmm [level] text" and CR LF, in local time. A CR or LF
-  // inside the text is written as the two characters \r or \n, so a record stays one line.
+  // Appends "yyyy/mm/dd hh:mm:ss.mmm [level] text" and CR LF, in local time. A control
+  // byte inside the text is written visibly, CR, LF and tab as \r, \n and \t, any other
+  // (and DEL) as \x and two hexadecimal digits, so a record stays one readable line.
   // A file that cannot be opened drops the record without a report. Safe to call from
   // several threads; the lines of concurrent calls do not mix.
   virtual void Write(const char* text, const int& level) = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "linkwire/SocketLayer.h"
 
@@ -21,9 +22,26 @@ const char kUsage[] =
     "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--toggle-locks]\n"
     "  [--refuse-keys] [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
     "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
-    "  [--split] [--bad-length] [--close-mid-reply]\n";
+    "  [--split] [--bad-length] [--close-mid-reply] [--huge-reply] [--garbage]\n"
+    "  [--never-read]\n";
 
 const int kMaxRequest = 1024;
+
+// A well-formed reply of 1 MiB, its length field included, with no line end.
+std::string HugeReply() {
+  const size_t nSize = 1 << 20;
+  // The length field has as many digits as the size itself.
+  const std::string strLength = std::to_string(nSize - std::to_string(nSize).size() - 1);
+  return strLength + ",0," + std::string(nSize - strLength.size() - 3, 'x');
+}
+
+// Every byte value but NUL, from 0xFF down: no reply, with commas, control bytes and a
+// line feed among them.
+std::string Garbage() {
+  std::string strBytes;
+  for (int nByte = 0xFF; nByte > 0; --nByte) strBytes += static_cast<char>(nByte);
+  return strBytes;
+}
 
 bool ParseInt(const char* pszText, int nMin, int nMax, int* pValue) {
   char* pEnd = nullptr;
@@ -254,6 +272,10 @@ class CSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(m_options.m_nDelayMs));
     }
     if (m_options.m_bSilent) return true;
+    if (m_options.m_bHugeReply || m_options.m_bGarbage) {
+      const std::string strBytes = m_options.m_bHugeReply ? HugeReply() : Garbage();
+      return SendAll(m_hSocket, strBytes.data(), strBytes.size());
+    }
     if (m_options.m_bCloseMidReply) {
       SendAll(m_hSocket, strReply.data(), strReply.size() / 2);
       return false;
@@ -384,6 +406,12 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
         pOptions->m_bBadLength = true;
       } else if (strOption == "--close-mid-reply") {
         pOptions->m_bCloseMidReply = true;
+      } else if (strOption == "--huge-reply") {
+        pOptions->m_bHugeReply = true;
+      } else if (strOption == "--garbage") {
+        pOptions->m_bGarbage = true;
+      } else if (strOption == "--never-read") {
+        pOptions->m_bNeverRead = true;
       } else {
         bOk = false;
       }
@@ -413,6 +441,7 @@ int RunKeyServer(const KeyServerOptions& options) {
   LockStates locks = {options.m_chNumLock, options.m_chCapsLock};
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.m_nMaxSeconds);
   int nKeyPresses = 0;
+  std::vector<SOCKET> unread;  // with --never-read: every connection, open until the end
   while (Clock::now() < deadline) {
     if (!WaitReadable(hListen)) continue;
     const SOCKET hClient = accept(hListen, nullptr, nullptr);
@@ -420,6 +449,11 @@ int RunKeyServer(const KeyServerOptions& options) {
     if (options.m_bCloseAtOnce) {
       record.Write("Closed at once");
       SocketClose(hClient);
+      continue;
+    }
+    if (options.m_bNeverRead) {
+      record.Write("Connected, never read");
+      unread.push_back(hClient);
       continue;
     }
     // Replies go out at once, also when sent in pieces.
@@ -430,6 +464,7 @@ int RunKeyServer(const KeyServerOptions& options) {
     record.Write("Closed");
     SocketClose(hClient);
   }
+  for (SOCKET hClient : unread) SocketClose(hClient);
   SocketClose(hListen);
   SocketCleanup();
   return 0;

@@ -29,6 +29,9 @@ struct KeyServerOptions {
   bool m_bSplit = false;
   bool m_bBadLength = false;
   bool m_bCloseMidReply = false;
+  bool m_bHugeReply = false;  // a reply of 1 MiB with no line end
+  bool m_bGarbage = false;    // bytes that are no reply, control bytes among them
+  bool m_bNeverRead = false;  // accept every connection and never read from it
   // For a program that runs the server in-process: called on the server's thread with each
   // complete request as soon as it has been read, before it is recorded and answered.
   std::function<void(const std::string&)> m_onRequest;

@@ -10,8 +10,10 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Bytes that Load asks the file for at a time.
+// The first size of the loaded text.
 constexpr size_t kReadChunk = 64 * 1024;
+// The most that Load asks the file for in one read.
+constexpr size_t kMaxRead = 1 << 30;
 
 bool HasLineBreak(const char* psz) { return strstr(psz, "\r\n") != nullptr; }
 
@@ -35,43 +37,72 @@ const char* FindByte(const char* p, const char* pEnd, char ch) {
   return nullptr;
 }
 
-// Classifies one line read from the file, whose text the record already holds; a
-// section header also changes the current section, that of the lines that follow.
-// Lines that cannot be held as a key line, header or comment (too long, a NUL byte, a
-// name over the limit) and lines of no known kind are written back as they were read.
-// bMayHoldNul is false when the file holds no NUL byte at all.
-void ClassifyRecord(CIniRecord& rec, bool bMayHoldNul, const char*& pSection, uint32_t& nSection) {
-  const char* p = rec.m_pszLine;
-  size_t n = rec.m_nLength;
-  if (n == 0) {
-    rec.m_szType[0] = ';';
-  } else if (n <= kIniMaxLine && !(bMayHoldNul && FindByte(p, p + n, '\0'))) {
-    const char* pEquals;
-    if (p[0] == '#') {
+// What reading makes of one line. A header that cannot be held (too long, or a NUL byte
+// in it) is a header still: the lines below it are not in the section above it.
+enum class LineKind { kBlank, kComment, kHeader, kUnreadableHeader, kKey, kOther };
+
+// Classifies the line [p, p + n) by the reading rules; for a key line *pnKey is the
+// length of its key. Lines that cannot be held as a key line or comment (too long, a NUL
+// byte, a key over the limit) and lines of no known kind are other lines, written back as
+// they were read. bMayHoldNul is false when the file holds no NUL byte at all.
+LineKind ClassifyLine(const char* p, size_t n, bool bMayHoldNul, size_t* pnKey) {
+  if (n == 0) return LineKind::kBlank;
+  const bool bReadable = n <= kIniMaxLine && !(bMayHoldNul && FindByte(p, p + n, '\0'));
+  if (p[0] == '#') return bReadable ? LineKind::kComment : LineKind::kOther;
+  if (p[0] == '[' && p[n - 1] == ']') {
+    return bReadable && n - 2 <= kIniMaxName ? LineKind::kHeader : LineKind::kUnreadableHeader;
+  }
+  const char* pEquals = bReadable ? FindByte(p, p + n, '=') : nullptr;
+  if (!pEquals || pEquals == p || static_cast<size_t>(pEquals - p) > kIniMaxName) {
+    return LineKind::kOther;
+  }
+  *pnKey = static_cast<size_t>(pEquals - p);
+  return LineKind::kKey;
+}
+
+// The section length given to the lines under a header that could not be read: longer
+// than any name a lookup accepts, so no lookup finds them.
+constexpr uint16_t kNoSection = kIniMaxName + 1;
+
+// Fills in the kind and section of a record read from the file, whose text it already
+// holds; a section header also changes the current section, that of the lines after it.
+void ClassifyRecord(CIniRecord& rec, bool bMayHoldNul, const char*& pSection, uint16_t& nSection) {
+  size_t nKey = 0;
+  switch (ClassifyLine(rec.m_pszLine, rec.m_nLength, bMayHoldNul, &nKey)) {
+    case LineKind::kBlank:
+      rec.m_szType[0] = ';';
+      break;
+    case LineKind::kComment:
       rec.m_szType[0] = '#';
-    } else if (p[0] == '[' && p[n - 1] == ']' && n - 2 <= kIniMaxName) {
-      pSection = p + 1;
-      nSection = static_cast<uint32_t>(n - 2);
-    } else if ((pEquals = FindByte(p, p + n, '=')) && pEquals != p &&
-               static_cast<size_t>(pEquals - p) <= kIniMaxName) {
-      rec.m_nKey = static_cast<uint32_t>(pEquals - p);
-    }
+      break;
+    case LineKind::kHeader:
+      pSection = rec.m_pszLine + 1;
+      nSection = static_cast<uint16_t>(rec.m_nLength - 2);
+      break;
+    case LineKind::kUnreadableHeader:
+      pSection = "";
+      nSection = kNoSection;
+      break;
+    case LineKind::kKey:
+      rec.m_nKey = static_cast<uint16_t>(nKey);
+      break;
+    case LineKind::kOther:
+      break;
   }
   rec.m_pSection = pSection;
   rec.m_nSection = nSection;
 }
 
-bool IsInSection(const CIniRecord& rec, const char* pszSection, size_t nSection) {
-  return rec.m_nSection == nSection && memcmp(rec.m_pSection, pszSection, nSection) == 0;
+// Whether strLine, written as a line, reads back as a line of that kind, for a key line
+// with a key of nKey bytes.
+bool ReadsBackAs(const std::string& strLine, LineKind kind, size_t nKey) {
+  size_t nReadKey = 0;
+  return !HasLineBreak(strLine.c_str()) &&
+         ClassifyLine(strLine.data(), strLine.size(), false, &nReadKey) == kind && nReadKey == nKey;
 }
 
-// Gives the record a text of its own, ended with a NUL.
-void SetOwnLine(CIniRecord& rec, const std::string& strLine) {
-  std::unique_ptr<char[]> pLine(new char[strLine.size() + 1]);
-  memcpy(pLine.get(), strLine.c_str(), strLine.size() + 1);
-  rec.m_pszLine = pLine.get();
-  rec.m_nLength = strLine.size();
-  rec.m_pOwnLine = std::move(pLine);
+bool IsInSection(const CIniRecord& rec, const char* pszSection, size_t nSection) {
+  return rec.m_nSection == nSection && memcmp(rec.m_pSection, pszSection, nSection) == 0;
 }
 
 }  // namespace
@@ -138,14 +169,19 @@ BOOL CIniFile::Save() {
 
 void CIniFile::Clear() {
   Lock lock(m_mutex);
+  // The record array and the text keep their capacity for the next Load.
   m_arrRecords.clear();
-  std::string().swap(m_strText);
+  m_arrOwnLines.clear();
+  m_nText = 0;
 }
 
 int CIniFile::FindRecord(const char* pszSection, const char* pszKey) {
   Lock lock(m_mutex);
   if (!pszSection) return -1;
   size_t nSection = strlen(pszSection);
+  // No header names a longer section; the lines under a header that could not be read
+  // have one longer than this.
+  if (nSection > kIniMaxName) return -1;
   size_t nKey = pszKey ? strlen(pszKey) : 0;
   for (size_t i = 0; i < m_arrRecords.size(); ++i) {
     const CIniRecord& rec = m_arrRecords[i];
@@ -201,14 +237,16 @@ int CIniFile::GetInt(const char* pszSection, const char* pszKey, const int* pnDe
 BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char* pszValue) {
   Lock lock(m_mutex);
   if (!pszSection || !pszKey || !pszValue || !*pszSection || !*pszKey) return FALSE;
-  // Only what reads back as the same key line may be stored.
-  size_t nKey = strlen(pszKey);
-  if (strlen(pszSection) > kIniMaxName || nKey > kIniMaxName ||
-      nKey + 1 + strlen(pszValue) > kIniMaxLine || HasLineBreak(pszSection) ||
-      HasLineBreak(pszKey) || HasLineBreak(pszValue)) {
+  // Only what reads back as the same section and key line may be stored: a key that
+  // begins with '#' or holds '=', a line that would read as a header, texts beyond the
+  // limits or a line break are refused.
+  const size_t nKey = strlen(pszKey);
+  const std::string strLine = std::string(pszKey) + '=' + pszValue;
+  const std::string strHeader = std::string("[") + pszSection + ']';
+  if (!ReadsBackAs(strLine, LineKind::kKey, nKey) ||
+      !ReadsBackAs(strHeader, LineKind::kHeader, 0)) {
     return FALSE;
   }
-  const std::string strLine = std::string(pszKey) + '=' + pszValue;
   int nIndex = FindRecord(pszSection, pszKey);
   if (nIndex >= 0) {
     SetOwnLine(m_arrRecords[nIndex], strLine);
@@ -216,16 +254,16 @@ BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char*
   }
   CIniRecord rec;
   SetOwnLine(rec, strLine);
-  rec.m_nKey = static_cast<uint32_t>(nKey);
+  rec.m_nKey = static_cast<uint16_t>(nKey);
   int nHeader = FindRecord(pszSection, nullptr);
   if (nHeader < 0) {
     CIniRecord header;
-    SetOwnLine(header, std::string("[") + pszSection + ']');
+    SetOwnLine(header, strHeader);
     header.m_pSection = rec.m_pSection = header.m_pszLine + 1;
-    header.m_nSection = rec.m_nSection = static_cast<uint32_t>(header.m_nLength - 2);
+    header.m_nSection = rec.m_nSection = static_cast<uint16_t>(header.m_nLength - 2);
     m_arrRecords.reserve(m_arrRecords.size() + 2);
-    m_arrRecords.push_back(std::move(header));
-    m_arrRecords.push_back(std::move(rec));
+    m_arrRecords.push_back(header);
+    m_arrRecords.push_back(rec);
     return TRUE;
   }
   rec.m_pSection = m_arrRecords[nHeader].m_pSection;
@@ -237,7 +275,7 @@ BOOL CIniFile::SetString(const char* pszSection, const char* pszKey, const char*
          IsInSection(m_arrRecords[nAt], rec.m_pSection, rec.m_nSection)) {
     ++nAt;
   }
-  m_arrRecords.insert(m_arrRecords.begin() + nAt, std::move(rec));
+  m_arrRecords.insert(m_arrRecords.begin() + nAt, rec);
   return TRUE;
 }
 
@@ -278,30 +316,58 @@ std::string CIniFile::Snapshot() {
 void CIniFile::Restore(const std::string& strSnapshot) {
   Lock lock(m_mutex);
   Clear();
-  m_strText = strSnapshot;
+  if (m_nTextCapacity < strSnapshot.size() + 1) {
+    m_pText.reset(new char[strSnapshot.size() + 1]);
+    m_nTextCapacity = strSnapshot.size() + 1;
+  }
+  memcpy(m_pText.get(), strSnapshot.data(), strSnapshot.size());
+  m_nText = strSnapshot.size();
+  m_pText[m_nText] = '\0';
   ParseText();
 }
 
-void CIniFile::ReadText() {
-  std::unique_ptr<char[]> pChunk(new char[kReadChunk]);
-  for (;;) {
-    int nCount = static_cast<int>(kReadChunk);
-    int nRead = Read(pChunk.get(), &nCount);
-    if (nRead <= 0) break;
-    m_strText.append(pChunk.get(), static_cast<size_t>(nRead));
+void CIniFile::SetOwnLine(CIniRecord& rec, const std::string& strLine) {
+  std::unique_ptr<char[]> pLine(new char[strLine.size() + 1]);
+  memcpy(pLine.get(), strLine.c_str(), strLine.size() + 1);
+  rec.m_pszLine = pLine.get();
+  rec.m_nLength = strLine.size();
+  if (rec.m_nOwnLine < 0) {
+    rec.m_nOwnLine = static_cast<int32_t>(m_arrOwnLines.size());
+    m_arrOwnLines.push_back(std::move(pLine));
+  } else {
+    m_arrOwnLines[rec.m_nOwnLine] = std::move(pLine);
   }
 }
 
+void CIniFile::ReadText() {
+  m_nText = 0;
+  for (;;) {
+    // Room for at least one more byte and the NUL after the last: a full text doubles.
+    if (m_nTextCapacity - m_nText < 2) {
+      const size_t nCapacity = std::max(2 * m_nTextCapacity, kReadChunk);
+      std::unique_ptr<char[]> pText(new char[nCapacity]);
+      if (m_nText > 0) memcpy(pText.get(), m_pText.get(), m_nText);
+      m_pText = std::move(pText);
+      m_nTextCapacity = nCapacity;
+    }
+    int nCount = static_cast<int>(std::min(m_nTextCapacity - 1 - m_nText, kMaxRead));
+    const int nRead = Read(m_pText.get() + m_nText, &nCount);
+    if (nRead <= 0) break;
+    m_nText += std::min(static_cast<size_t>(nRead), static_cast<size_t>(nCount));
+  }
+  m_pText[m_nText] = '\0';
+}
+
 void CIniFile::ParseText() {
-  char* pBegin = &m_strText[0];
-  char* pEnd = pBegin + m_strText.size();
+  char* pBegin = m_pText.get();
+  char* pEnd = pBegin + m_nText;
   // Looked for once here: the lines need looking into for a NUL only when there is one.
   const bool bHasNul = FindByte(pBegin, pEnd, '\0') != nullptr;
   const char* pSection = "";
-  uint32_t nSection = 0;
+  uint16_t nSection = 0;
   for (char* pLine = pBegin; pLine < pEnd;) {
     // Only CR LF ends a line; a lone CR or LF belongs to it. The last line may lack
-    // CR LF: the string's own NUL ends its text.
+    // CR LF: the NUL after the text ends it.
     char* pLineEnd = pEnd;
     char* pNext = pEnd;
     for (const char* p = pLine; (p = FindByte(p, pEnd, '\n')); ++p) {

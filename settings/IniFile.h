@@ -17,6 +17,7 @@
 constexpr size_t kIniMaxLine = 1021;
 constexpr size_t kIniMaxName = 255;    // section names and keys
 constexpr size_t kIniMaxValue = 4095;  // values
+static_assert(kIniMaxName < UINT16_MAX, "a record holds name lengths in 16 bits");
 
 // A CVorFile that hands every operation to the file it holds, which it owns.
 class CVorBaseFile : public CVorFile {
@@ -39,18 +40,18 @@ class CVorBaseFile : public CVorFile {
   CVorFile* m_pFile;
 };
 
-// One line of the file. Its text lies in the object's copy of the file, or in the
-// record's own buffer once SetString has written it; both stay where they are while the
-// record list grows.
+// One line of the file. Its text lies in the object's copy of the file, or in a text of
+// its own once SetString has written it; both stay where they are while the record list
+// grows. Records own nothing, so dropping them all costs nothing.
 class CIniRecord {
  public:
-  char m_szType[5] = {};               // ";" blank line, "#" comment, "" anything else
-  const char* m_pszLine = "";          // the line as written back, without its CR LF
-  size_t m_nLength = 0;                // bytes of m_pszLine
-  const char* m_pSection = "";         // the section the line belongs to (a header's own
-  uint32_t m_nSection = 0;             // name): its first byte and its length
-  uint32_t m_nKey = 0;                 // length of the key that begins a key line; 0 otherwise
-  std::unique_ptr<char[]> m_pOwnLine;  // the text SetString gave the line
+  const char* m_pszLine = "";   // the line as written back, without its CR LF
+  const char* m_pSection = "";  // the section the line belongs to (a header's own name)
+  size_t m_nLength = 0;         // bytes of m_pszLine
+  uint16_t m_nSection = 0;      // bytes of the section's name
+  uint16_t m_nKey = 0;          // length of the key that begins a key line; 0 otherwise
+  int32_t m_nOwnLine = -1;      // the text SetString gave the line, -1 for a line as loaded
+  char m_szType[5] = {};        // ";" blank line, "#" comment, "" anything else
 
   // The value of a key line, the empty text for every other line.
   const char* Value() const { return m_nKey ? m_pszLine + m_nKey + 1 : m_pszLine + m_nLength; }
@@ -82,7 +83,9 @@ class CIniFile : public CVorBaseFile {
                   size_t nCapacity);
   int GetInt(const char* pszSection, const char* pszKey, const int* pnDefault);
   // Changes the first matching key or inserts a new one; 0 and no change for an empty
-  // section or key, texts beyond the limits, or a key line longer than a line.
+  // section or key, or for texts that would not read back as that section's key line:
+  // beyond the limits, a line break, a key that begins with '#' or holds '=', a line
+  // that reads as a section header.
   BOOL SetString(const char* pszSection, const char* pszKey, const char* pszValue);
   BOOL SetInt(const char* pszSection, const char* pszKey, const int* pnValue);
   // Writes the text and CR LF.
@@ -95,14 +98,21 @@ class CIniFile : public CVorBaseFile {
 
  private:
   BOOL WriteBytes(const char* pData, size_t nLength);
-  // Reads the open file whole into m_strText.
+  // Gives the record the line as its text, in a text of its own.
+  void SetOwnLine(CIniRecord& rec, const std::string& strLine);
+  // Reads the open file whole into m_pText.
   void ReadText();
-  // Splits m_strText into the records, ending each line's text with a NUL in place.
+  // Splits m_pText into the records, ending each line's text with a NUL in place.
   void ParseText();
 
   std::vector<CIniRecord> m_arrRecords;
-  // The file as last loaded, each line's CR LF turned into a NUL and an LF.
-  std::string m_strText;
+  std::vector<std::unique_ptr<char[]>> m_arrOwnLines;
+  // The file as last loaded, each line's CR LF turned into a NUL and an LF, and a NUL
+  // after its last byte. It keeps its capacity between loads, so loading the file again
+  // allocates nothing.
+  std::unique_ptr<char[]> m_pText;
+  size_t m_nText = 0;
+  size_t m_nTextCapacity = 0;
   // Recursive: SetInt goes through SetString, CopyString through GetString.
   std::recursive_mutex m_mutex;
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +20,7 @@ typedef std::unique_ptr<CLinkwire> LinkPtr;
 // so that a connection to a bound but silent port is refused.
 class CLoopbackPort {
  public:
-  CLoopbackPort(int nFamily, bool bListen) {
+  CLoopbackPort(int nFamily, bool bListen, int nBacklog = 4) {
     SocketStartup();
     m_hSocket = socket(nFamily, SOCK_STREAM, 0);
     sockaddr_storage address;
@@ -37,7 +39,7 @@ class CLoopbackPort {
     }
     EXPECT_EQ(0, bind(m_hSocket, reinterpret_cast<sockaddr*>(&address), nSize));
     if (bListen) {
-      EXPECT_EQ(0, listen(m_hSocket, 4));
+      EXPECT_EQ(0, listen(m_hSocket, nBacklog));
     }
     EXPECT_EQ(0, getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&address), &nSize));
     m_nPort = ntohs(nFamily == AF_INET ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
@@ -46,6 +48,7 @@ class CLoopbackPort {
   ~CLoopbackPort() {
     if (m_hPeer != INVALID_SOCKET) SocketClose(m_hPeer);
     SocketClose(m_hSocket);
+    if (m_echo.joinable()) m_echo.join();
     SocketCleanup();
   }
   unsigned short Port() const { return m_nPort; }
@@ -58,12 +61,37 @@ class CLoopbackPort {
     SocketClose(m_hPeer);
     m_hPeer = INVALID_SOCKET;
   }
+  // Sends back what each connection sends, one connection after the other, until the
+  // port closes.
+  void EchoOnThread() {
+    m_echo = std::thread([this] {
+      SOCKET hPeer;
+      while ((hPeer = accept(m_hSocket, nullptr, nullptr)) != INVALID_SOCKET) {
+        char achData[256];
+        int nCount;
+        while ((nCount = static_cast<int>(recv(hPeer, achData, sizeof(achData), 0))) > 0 &&
+               send(hPeer, achData, nCount, kSendFlags) == nCount) {
+        }
+        SocketClose(hPeer);
+      }
+    });
+  }
 
  private:
   SOCKET m_hSocket;
   SOCKET m_hPeer = INVALID_SOCKET;
   unsigned short m_nPort = 0;
+  std::thread m_echo;
 };
+
+// Whether the sockets library is still started for the test's own calls: a start-up
+// cleaned up twice would have ended the test's own.
+bool SocketsStillStarted() {
+  const SOCKET hSocket = socket(AF_INET, SOCK_STREAM, 0);
+  if (hSocket == INVALID_SOCKET) return false;
+  SocketClose(hSocket);
+  return true;
+}
 
 LinkPtr MakeLink(int nIpVersion, const char* pszHost, unsigned short nPort, int nConnWait,
                  int nCommWait = 0) {
@@ -205,6 +233,98 @@ TEST(Linkwire, DisconnectFromAnotherThreadEndsABlockedReceive) {
   worker.join();
   EXPECT_LE(nReceived, 0);
   EXPECT_EQ(0, link->IsConnected());
+}
+
+// Each call reads the handle once: a Disconnect on another thread between its steps must
+// not make it wait on, or send to, an invalid handle (FD_SET of an invalid handle is
+// undefined, which the sanitizers report). In each round two threads send and receive
+// until this one disconnects, with and without readiness waits; the next round connects
+// only when both have stopped using the link.
+TEST(Linkwire, ManyDisconnectsDuringSendAndReceiveOnTwoThreads) {
+#ifdef _WIN32
+  const int kRounds = 100;
+#else
+  const int kRounds = 3000;
+#endif
+  CLoopbackPort server(AF_INET, true);
+  server.EchoOnThread();
+  LinkPtr link = MakeLink(0, "127.0.0.1", server.Port(), 5);
+  std::atomic<int> nStarted{-1};
+  std::atomic<int> nStopped{0};
+  std::atomic<int> nExchanged{0};
+  const auto Pause = [] { std::this_thread::sleep_for(std::chrono::microseconds(10)); };
+  // Runs call in each round until it fails.
+  const auto EachRound = [&](const std::function<bool()>& call) {
+    for (int nRound = 0; nRound < kRounds; ++nRound) {
+      while (nStarted < nRound) Pause();
+      while (call()) {
+      }
+      ++nStopped;
+    }
+  };
+  std::thread sender(EachRound, [&] {
+    const int nSent = link->Send("6,3,9014", 8);
+    EXPECT_TRUE(nSent >= -1 && nSent <= 8) << nSent;
+    return nSent == 8;
+  });
+  std::thread receiver(EachRound, [&] {
+    char achBuffer[64];
+    const int nReceived = link->Receive(achBuffer, sizeof(achBuffer));
+    EXPECT_GE(nReceived, -1);
+    if (nReceived > 0) ++nExchanged;
+    return nReceived > 0;
+  });
+  for (int nRound = 0; nRound < kRounds; ++nRound) {
+    link->SetCommWaitTime(nRound % 2);
+    ASSERT_EQ(1, link->Connect()) << nRound;
+    const int nBefore = nExchanged;
+    nStarted = nRound;
+    // Let a few exchanges pass first in most rounds.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (nExchanged < nBefore + nRound % 4 && std::chrono::steady_clock::now() < giveUp) {
+      Pause();
+    }
+    EXPECT_EQ(1, link->Disconnect());
+    while (nStopped < 2 * (nRound + 1)) Pause();
+  }
+  sender.join();
+  receiver.join();
+  EXPECT_GT(nExchanged, 0);
+  EXPECT_EQ(0, link->IsConnected());
+  EXPECT_TRUE(SocketsStillStarted());
+}
+
+// A Disconnect while Connect waits for an answer takes the socket over: Connect then
+// fails without closing it or ending the sockets library a second time (the test holds
+// the only other start-up). The port's queue of connections not yet accepted is full,
+// so the attempt stays in progress, with a connect wait and as a blocking connect.
+TEST(Linkwire, DisconnectDuringConnectMakesItFail) {
+  CLoopbackPort full(AF_INET, true, 0);
+  const SOCKET hQueued = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof(address));
+  address.sin_family = AF_INET;
+  address.sin_port = htons(full.Port());
+  address.sin_addr.s_addr = htonl(0x7F000001);
+  ASSERT_EQ(0, connect(hQueued, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+  for (int nConnWait : {30, 0}) {
+    SCOPED_TRACE(nConnWait);
+    LinkPtr link = MakeLink(0, "127.0.0.1", full.Port(), nConnWait);
+    int nConnected = -1;
+    std::thread connector([&] { nConnected = link->Connect(); });
+    // Connect has made its socket once the object counts as connected.
+    for (int i = 0; i < 1000 && !link->IsConnected(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(1, link->Disconnect());
+    connector.join();
+    EXPECT_EQ(0, nConnected);
+    EXPECT_EQ(0, link->IsConnected());
+    EXPECT_EQ(INVALID_SOCKET, link->GetSocket());
+    EXPECT_TRUE(SocketsStillStarted());
+  }
+  SocketClose(hQueued);
 }
 
 TEST(Linkwire, CopyTakesTheSettingsAndTheSameSocket) {

@@ -70,6 +70,29 @@ TEST_F(VorLogTest, LineBreaksInsideARecordAreWrittenVisiblyOnOneLine) {
             (std::vector<std::string>{"[4] Receive:6,0,10\\n", "[4] a\\r\\nb\\rc", "[4] "}));
 }
 
+// A reply full of control bytes (a hostile server's) leaves one readable line; double-byte
+// text around them, with its trail bytes '\\' and '|', stays as it was.
+TEST_F(VorLogTest, EveryControlByteIsWrittenVisibly) {
+  const auto path = m_folder / "control.log";
+  auto writer = MakeWriter(path, 4, false);
+  std::string text = "Receive:";
+  std::string expected = "[4] Receive:";
+  for (int ch = 1; ch < 0x20; ++ch) text += static_cast<char>(ch);
+  text += "\x7F\x95\x5C\x83\x7C\x1B[2J";
+  writer->Write(text.c_str(), 4);
+  expected +=
+      "\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\t\\n\\x0B\\x0C\\r\\x0E\\x0F"
+      "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1A\\x1B\\x1C\\x1D\\x1E\\x1F"
+      "\\x7F\x95\x5C\x83\x7C\\x1B[2J";
+  const auto records = ReadRecords(path);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], expected);
+  const std::string line = ReadFile(path);
+  for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+    EXPECT_FALSE(static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7F) << i;
+  }
+}
+
 TEST_F(VorLogTest, MissingFolderIsCreatedOnlyWhenAskedFor) {
   const auto quiet = m_folder / "quiet" / "a.log";
   MakeWriter(quiet, 4, false)->Write("dropped", 4);

@@ -246,6 +246,33 @@ TEST_F(RequestRun, SilentServerIsEndedByADisconnectFromAnotherThread) {
       << "the run goes on writing to its own file after the disconnect's record";
 }
 
+// A reply full of control bytes leaves one readable Receive record: each control byte is
+// written visibly, the last ones of the server's garbage (0x0D down to 0x01) included.
+TEST_F(RequestRun, GarbageReplyLeavesOneReadableReceiveRecord) {
+  StartServer({"--misbehave-on", "3", "--garbage"});
+  std::thread deadline([this] {
+    while (m_sink.m_nArmed < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_server->WaitForRecords(3);
+    // The garbage follows the server's record of the request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    m_link->Disconnect();
+  });
+  RequestOutcome outcome = Run(kCommandKeyState, "9014");
+  deadline.join();
+  EXPECT_EQ(outcome.nResult, -1);
+  const Lines records = LogRecords();
+  ASSERT_FALSE(records.empty());
+  const std::string& received = records.back();
+  const std::string tail = "\\r\\x0C\\x0B\\n\\t\\x08\\x07\\x06\\x05\\x04\\x03\\x02\\x01";
+  EXPECT_EQ(received.substr(0, 12), "[4] Receive:");
+  ASSERT_GE(received.size(), tail.size());
+  EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
+  EXPECT_NE(received.find("\\x7F"), std::string::npos);
+  for (char ch : received) {
+    EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << static_cast<int>(ch);
+  }
+}
+
 TEST_F(RequestRun, IdentifierNeverReachesTheLog) {
   const char kId[] = "TopSecret42";
   StartServer({"--permit-id", kId});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linkwire/Linkwire.h"
+#include "linkwire/SocketLayer.h"
 #include "remote/WireProtocol.h"
 #include "tests/support/KeyServerProcess.h"
 
@@ -169,6 +170,9 @@ TEST_F(KeyServer, MisbehavesOnRequest) {
       {"--close-mid-reply", nullptr, -1, 0},
       {"--bad-length", nullptr, -1, 1500},
       {"--silent", nullptr, -1, 1500},
+      // The reader stops when its buffer is full.
+      {"--huge-reply", nullptr, -1, 0},
+      {"--garbage", nullptr, -1, 1500},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pszOption);
@@ -184,6 +188,60 @@ TEST_F(KeyServer, MisbehavesOnRequest) {
       EXPECT_EQ("00", outcome.strPayload.substr(0, 2));
     }
   }
+}
+
+// What the misbehaving replies hold, byte for byte, read without the protocol's reader.
+TEST_F(KeyServer, SendsAHugeReplyOrGarbageInsteadOfTheReply) {
+  std::string strGarbage;
+  for (int nByte = 0xFF; nByte > 0; --nByte) strGarbage += static_cast<char>(nByte);
+  const struct {
+    const char* pszOption;
+    size_t nSize;
+  } cases[] = {{"--huge-reply", 1u << 20}, {"--garbage", strGarbage.size()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszOption);
+    Start({"--misbehave-on", "3", c.pszOption});
+    EXPECT_EQ(0, Exchange(0, "").nResult);
+    ASSERT_EQ(8, m_link->Send("6,3,9014", 8));
+    std::string strReceived;
+    std::vector<char> buffer(64 * 1024);
+    while (strReceived.size() < c.nSize) {
+      const int nCount = m_link->Receive(buffer.data(), static_cast<int>(buffer.size()));
+      ASSERT_GT(nCount, 0);
+      strReceived.append(buffer.data(), static_cast<size_t>(nCount));
+    }
+    ASSERT_EQ(c.nSize, strReceived.size());
+    if (c.nSize == strGarbage.size()) {
+      EXPECT_EQ(strGarbage, strReceived);
+    } else {
+      // A well-formed reply, but far longer than a client's buffer, with no line end.
+      EXPECT_EQ("1048568,0,xxx", strReceived.substr(0, 13));
+      EXPECT_EQ(std::string::npos, strReceived.find('\n'));
+      EXPECT_EQ(std::string::npos, strReceived.find_first_not_of('x', 10));
+    }
+    EXPECT_EQ((Lines{"Connected", "Auth ok", "KeyState 9014"}), m_server->Records());
+  }
+}
+
+// A server that never reads accepts every connection and answers nothing: what a client
+// sends stays unread, so a sender that does not wait soon finds the connection full.
+TEST_F(KeyServer, NeverReadsWhenToldTo) {
+  Start({"--never-read"});
+  EXPECT_EQ(-1, Exchange(0, "", 1000).nResult);
+  ASSERT_EQ(1, m_link->Connect());
+  ASSERT_NE(SOCKET_ERROR, SocketSetNonBlocking(m_link->GetSocket(), true));
+  const std::string strBulk(1 << 20, '9');
+  const long long nEnough = 256ll << 20;  // far beyond what the buffers between them hold
+  long long nTotal = 0;
+  int nSent;
+  while (nTotal < nEnough &&
+         (nSent = static_cast<int>(send(m_link->GetSocket(), strBulk.data(),
+                                        static_cast<int>(strBulk.size()), kSendFlags))) > 0) {
+    nTotal += nSent;
+  }
+  EXPECT_LT(nTotal, nEnough);
+  ASSERT_TRUE(m_server->WaitForRecords(2));
+  EXPECT_EQ((Lines{"Connected, never read", "Connected, never read"}), m_server->Records());
 }
 
 TEST_F(KeyServer, ClosesAtOnceWhenToldTo) {

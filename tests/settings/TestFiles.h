@@ -10,7 +10,11 @@
 #include "base/wintypes.h"
 #include "gtest/gtest.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <chrono>
+#include <thread>
+#else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -57,4 +61,70 @@ inline void WriteFileBytes(const std::string& strPath, const std::string& strByt
   std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
   out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
   ASSERT_TRUE(out.good()) << strPath;
+}
+
+// What a save keeps of a file: its attributes (Windows) or its mode, as read and set here.
+#ifdef _WIN32
+typedef DWORD FileAttributes;
+constexpr FileAttributes kReadOnly = FILE_ATTRIBUTE_READONLY;
+constexpr FileAttributes kWritable = FILE_ATTRIBUTE_NORMAL;
+
+inline FileAttributes AttributesOf(const std::string& strPath) {
+  return GetFileAttributesA(strPath.c_str());
+}
+
+inline void SetAttributes(const std::string& strPath, FileAttributes nAttributes) {
+  ASSERT_TRUE(SetFileAttributesA(strPath.c_str(), nAttributes)) << strPath;
+}
+#else
+typedef mode_t FileAttributes;
+constexpr FileAttributes kReadOnly = 0444;
+constexpr FileAttributes kWritable = 0644;
+
+inline FileAttributes AttributesOf(const std::string& strPath) {
+  struct stat file;
+  return stat(strPath.c_str(), &file) == 0 ? file.st_mode & 07777 : 0;
+}
+
+inline void SetAttributes(const std::string& strPath, FileAttributes nMode) {
+  ASSERT_EQ(0, chmod(strPath.c_str(), nMode)) << strPath;
+}
+#endif
+
+// Makes the symbolic link strName in strFolder, pointing to strTarget (relative to the
+// folder, written with '/'); false where the system cannot make one.
+inline bool MakeSymbolicLink(const std::string& strFolder, const char* pszName,
+                             const std::string& strTarget) {
+  const std::string strLink = (std::filesystem::path(strFolder) / pszName).string();
+#ifdef _WIN32
+  std::string strWindowsTarget = strTarget;
+  for (char& ch : strWindowsTarget) {
+    if (ch == '/') ch = '\\';
+  }
+  if (CreateSymbolicLinkA(strLink.c_str(), strWindowsTarget.c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+      GetFileAttributesA(strLink.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return true;
+  }
+  // Wine 8 reports success from CreateSymbolicLinkA without making a link. Wine starts a
+  // host program from CreateProcess, in the current folder given: the host's ln makes it.
+  std::string strCommand = "/bin/ln -s \"" + strTarget + "\" \"" + pszName + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      strFolder.c_str(), &startup, &process)) {
+    return false;
+  }
+  // Wine gives no handle of a host process to wait on.
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  for (int i = 0; i < 500; ++i) {
+    if (GetFileAttributesA(strLink.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+#else
+  return symlink(strTarget.c_str(), strLink.c_str()) == 0;
+#endif
 }

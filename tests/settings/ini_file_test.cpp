@@ -189,18 +189,52 @@ TEST_F(IniFileTest, SetStringRefusesWhatWouldNotReadBack) {
   const std::string strLongName(kIniMaxName + 1, 'n');
   const std::string strValueFits(kIniMaxLine - 2, 'v');  // "x=" and the value
   const std::string strValueTooLong(kIniMaxLine - 1, 'v');
-  EXPECT_FALSE(m_file.SetString("", "x", "2"));
-  EXPECT_FALSE(m_file.SetString("A", "", "2"));
-  EXPECT_FALSE(m_file.SetString(strLongName.c_str(), "x", "2"));
-  EXPECT_FALSE(m_file.SetString("A", strLongName.c_str(), "2"));
-  EXPECT_FALSE(m_file.SetString("A", "x", strValueTooLong.c_str()));
-  EXPECT_FALSE(m_file.SetString("A", "x", "1\r\n[B]"));
+  struct Case {
+    const char* pszWhy;
+    std::string strSection, strKey, strValue;
+  };
+  const Case refused[] = {
+      {"empty section", "", "x", "2"},
+      {"empty key", "A", "", "2"},
+      {"section too long", strLongName, "x", "2"},
+      {"key too long", "A", strLongName, "2"},
+      {"line too long", "A", "x", strValueTooLong},
+      {"line break in the value", "A", "x", "1\r\n[B]"},
+      {"line break in the key", "A", "k\r\nj", "2"},
+      {"line break in the section", "A\r\nB", "k", "2"},
+      {"reads as a comment", "A", "#k", "2"},
+      {"reads as a comment in a new section", "B", "#", ""},
+      {"key holds '='", "A", "k=j", "2"},
+      {"key ends in '='", "A", "x=", "2"},
+      {"reads as a section header", "A", "[k", "j]"},
+      {"reads as a section header in a new section", "B", "[", "]"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(m_file.SetString(c.strSection.c_str(), c.strKey.c_str(), c.strValue.c_str()))
+        << c.pszWhy;
+  }
   EXPECT_EQ(strBefore, SavedBytes());
 
-  EXPECT_TRUE(m_file.SetString("A", "x", strValueFits.c_str()));
+  // What reading takes for a key line is stored, and reads back after a reload.
+  const Case stored[] = {
+      {"longest line", "A", "x", strValueFits},
+      {"'[' without a closing ']'", "A", "[k", "j"},
+      {"']' closing the key, not the line", "A", "[k]", ""},
+      {"'#' after the first byte", "A", "k#", "#"},
+      {"';' has no meaning", "A", ";k", "1"},
+      {"brackets in a section name", "[B]", "k", "1"},
+      {"lone CR and LF", "C\r", "\nk\r", "\rv\n\r"},
+  };
+  for (const Case& c : stored) {
+    EXPECT_TRUE(m_file.SetString(c.strSection.c_str(), c.strKey.c_str(), c.strValue.c_str()))
+        << c.pszWhy;
+  }
   EXPECT_TRUE(m_file.Save());
   EXPECT_TRUE(m_file.Load());
-  EXPECT_EQ(strValueFits, m_file.GetString("A", "x", ""));
+  for (const Case& c : stored) {
+    EXPECT_EQ(c.strValue, m_file.GetString(c.strSection.c_str(), c.strKey.c_str(), "-"))
+        << c.pszWhy;
+  }
 }
 
 TEST_F(IniFileTest, SetIntWritesDecimal) {
@@ -259,8 +293,35 @@ TEST_F(IniFileTest, OverLongLinesAreKeptAsTheyStand) {
   EXPECT_STREQ("-", m_file.GetString("S", "b", "-"));
   EXPECT_STREQ("-", m_file.GetString("S", "c", "-"));
   EXPECT_FALSE(m_file.HasSection(strHeaderLong.substr(1, kIniMaxName + 1).c_str()));
-  EXPECT_STREQ("3", m_file.GetString("S", "after", "-"));
+  // The lines under a header too long to read belong to no section a lookup can name,
+  // not to the section above it.
+  EXPECT_STREQ("-", m_file.GetString("S", "after", "-"));
   EXPECT_EQ(strFile, SavedBytes());
+}
+
+// A header that cannot be read (too long for a line or a name, or holding a NUL) still
+// ends the section above it: the keys under it are found in no section, and a new key of
+// the section above goes before it.
+TEST_F(IniFileTest, KeysUnderAnUnreadableHeaderBelongToNoSection) {
+  const std::string headers[] = {
+      "[S\0T]"s,
+      "[k=" + std::string(kIniMaxName, 'S') + "]",
+      "[S]" + std::string(kIniMaxLine, ']'),
+      "[" + std::string(kIniMaxLine, '\0') + "]",
+  };
+  for (const std::string& strHeader : headers) {
+    SCOPED_TRACE(strHeader.size());
+    const std::string strFile = "[S]\r\na=1\r\n" + strHeader + "\r\nb=2\r\n[T]\r\nc=3\r\n";
+    LoadBytes(strFile);
+    EXPECT_STREQ("1", m_file.GetString("S", "a", "-"));
+    EXPECT_STREQ("-", m_file.GetString("S", "b", "-"));
+    EXPECT_STREQ("-", m_file.GetString("", "b", "-"));
+    EXPECT_STREQ("-", m_file.GetString("S", "[k", "-"));
+    EXPECT_STREQ("3", m_file.GetString("T", "c", "-"));
+    EXPECT_EQ(strFile, SavedBytes());
+    ASSERT_TRUE(m_file.SetString("S", "b", "new"));
+    EXPECT_EQ("[S]\r\na=1\r\nb=new\r\n" + strHeader + "\r\nb=2\r\n[T]\r\nc=3\r\n", SavedBytes());
+  }
 }
 
 TEST_F(IniFileTest, CopyStringCutsToTheBuffer) {
@@ -288,6 +349,83 @@ TEST_F(IniFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_STREQ("new", m_file.GetString("S", "k", ""));
   std::filesystem::remove(m_strPath + ".tmp");
   EXPECT_EQ("#keep\r\n[S]\r\nk=new\r\n", SavedBytes());
+}
+
+// A file the user made read-only is neither replaced nor changed by a save; once it is
+// writable again, the same records save.
+TEST_F(IniFileTest, SaveRefusesAReadOnlyFile) {
+  const std::string strOld = "[S]\r\nk=old\r\n";
+  LoadBytes(strOld);
+  SetAttributes(m_strPath, kReadOnly);
+  const FileAttributes nBefore = AttributesOf(m_strPath);
+  ASSERT_TRUE(m_file.SetString("S", "k", "new"));
+  EXPECT_FALSE(m_file.Save());
+  EXPECT_EQ(strOld, ReadFileBytes(m_strPath));
+  EXPECT_EQ(nBefore, AttributesOf(m_strPath));
+  EXPECT_FALSE(std::filesystem::exists(m_strPath + ".tmp"));
+
+  SetAttributes(m_strPath, kWritable);
+  EXPECT_EQ("[S]\r\nk=new\r\n", SavedBytes());
+}
+
+// The new file takes the attributes (Windows) or the mode of the file it replaces.
+TEST_F(IniFileTest, SaveKeepsTheFilesAttributes) {
+#ifdef _WIN32
+  const FileAttributes attributes[] = {
+      FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, FILE_ATTRIBUTE_NORMAL};
+#else
+  const FileAttributes attributes[] = {0600, 0640, 0604, 0664};
+#endif
+  for (FileAttributes nAttributes : attributes) {
+    SCOPED_TRACE(nAttributes);
+    LoadBytes("[S]\r\nk=old\r\n");
+    SetAttributes(m_strPath, nAttributes);
+    const FileAttributes nBefore = AttributesOf(m_strPath);
+    ASSERT_TRUE(m_file.SetString("S", "k", std::to_string(nAttributes).c_str()));
+    EXPECT_EQ("[S]\r\nk=" + std::to_string(nAttributes) + "\r\n", SavedBytes());
+    EXPECT_EQ(nBefore, AttributesOf(m_strPath));
+    SetAttributes(m_strPath, kWritable);
+  }
+}
+
+// A save through a symbolic link writes the file that the link points to, with the
+// temporary file beside that file, and the link stays a link.
+TEST(IniFileLinkTest, SaveWritesTheFileTheLinkPointsTo) {
+  TempDir dir;
+  const std::string strLinks = dir.File("links");
+  const std::string strFiles = dir.File("files");
+  std::filesystem::create_directory(strLinks);
+  std::filesystem::create_directory(strFiles);
+  const std::string strTarget = (std::filesystem::path(strFiles) / "Target.ini").string();
+  const std::string strLink = (std::filesystem::path(strLinks) / "Test.ini").string();
+  WriteFileBytes(strTarget, "[S]\r\nk=old\r\n");
+  if (!MakeSymbolicLink(strLinks, "Test.ini", "../files/Target.ini")) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  CIniFile file(strLink.c_str());
+  ASSERT_TRUE(file.Load());
+  ASSERT_TRUE(file.SetString("S", "k", "new"));
+
+  // Where the temporary file goes: a folder in its place beside the target stops the
+  // save, one beside the link does not.
+  std::filesystem::create_directory(strTarget + ".tmp");
+  EXPECT_FALSE(file.Save());
+  EXPECT_EQ("[S]\r\nk=old\r\n", ReadFileBytes(strTarget));
+  std::filesystem::remove(strTarget + ".tmp");
+  std::filesystem::create_directory(strLink + ".tmp");
+  EXPECT_TRUE(file.Save());
+  EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strTarget));
+  EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strLink));
+  EXPECT_FALSE(std::filesystem::exists(strTarget + ".tmp"));
+#ifndef _WIN32
+  EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+
+  // A link whose file is gone is left as it is.
+  std::filesystem::remove(strTarget);
+  EXPECT_FALSE(file.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(strLink));
+  EXPECT_FALSE(std::filesystem::exists(strTarget));
+#endif
 }
 
 // An in-memory file that fails its n-th Write or its Close, to see that Save stops at
