@@ -55,6 +55,11 @@ BOOL CTapdeckDlg::StartWorker() {
 }
 
 LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
+  if (m_bSendingText) {
+    KeySequenceOutcome sequence;
+    if (m_worker.TakeSequenceOutcome(&sequence)) OnTextSent(sequence);
+    return 0;
+  }
   RequestOutcome outcome;
   if (!m_worker.TakeOutcome(&outcome)) return 0;
   // A disconnect while the worker waited has reset the pending command to 9.

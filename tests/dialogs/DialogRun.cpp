@@ -1,6 +1,19 @@
 #include "tests/dialogs/DialogRun.h"
 
+#include <commctrl.h>
+
 #include "tests/support/AppDriver.h"
+
+namespace {
+
+// The common controls, as the program makes them ready at start-up: the send-text
+// window's progress bar is one.
+const bool g_bCommonControls = [] {
+  INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+  return ::InitCommonControlsEx(&icc) != FALSE;
+}();
+
+}  // namespace
 
 CDialogRun::CDialogRun(CDialog& dlg) {
   m_thread = std::thread([this, &dlg] {
