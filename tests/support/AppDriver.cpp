@@ -204,3 +204,25 @@ void CAppDriver::Click(HWND hWnd) {
   in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ::SendInput(2, in, sizeof(INPUT));
 }
+
+void CAppDriver::ClickSettled(HWND hWnd) {
+  RECT rc;
+  ::GetWindowRect(hWnd, &rc);
+  const POINT target = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  int nSteady = 0;
+  WaitUntil([&] {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    if (pt.x != target.x || pt.y != target.y) {
+      ::SetCursorPos(target.x, target.y);
+      nSteady = 0;
+      return false;
+    }
+    return ++nSteady >= 5;
+  });
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}

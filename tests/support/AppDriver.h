@@ -56,6 +56,10 @@ class CAppDriver {
   // Brings the window's top-level window to the front and clicks the window's centre
   // with real mouse input.
   static void Click(HWND hWnd);
+  // A real click on the centre of a window of another thread, whose window the caller
+  // has brought to the front, once the pointer stays there: under Wine a pointer position
+  // from the X server can still arrive after a move and put the pointer back.
+  static void ClickSettled(HWND hWnd);
   // Polls until the condition holds; false when it did not within the time limit.
   template <class Condition>
   static bool WaitUntil(Condition condition, DWORD nTimeoutMs = kDefaultWaitMs) {
