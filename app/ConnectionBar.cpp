@@ -60,7 +60,7 @@ void CTapdeckDlg::OnConnectToggle() {
   m_cbProfile.EnableWindow(FALSE);
   m_btnEdit.EnableWindow(FALSE);
   if (ConnectSelectedProfile()) return;
-  ShowStatus("接続先との通信接続に失敗しました。", true);
+  ShowStatus(kConnectFailedText, true);
   EnableConnectionBar();
   m_btnConnect.SetFocus();
 }

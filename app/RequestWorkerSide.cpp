@@ -56,6 +56,11 @@ BOOL CTapdeckDlg::StartWorker() {
 }
 
 LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
+  if (m_bSendingText) {
+    KeySequenceOutcome sequence;
+    if (m_worker.TakeSequenceOutcome(&sequence)) OnTextSent(sequence);
+    return 0;
+  }
   RequestOutcome outcome;
   short nCommand = kCommandNone;
   if (!m_worker.TakeOutcome(&outcome, &nCommand)) return 0;
@@ -143,7 +148,7 @@ BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const
         break;
       case kCommandNone:
         if (!bDone) {
-          ShowStatus("接続先との通信接続に失敗しました。", true);
+          ShowStatus(kConnectFailedText, true);
           EnableConnectionBar();
         }
         break;

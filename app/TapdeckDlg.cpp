@@ -16,6 +16,7 @@ namespace {
 const UINT kMenuAbout = 16;
 const UINT kMenuCommonSetup = 32;
 const UINT kMenuHelp = 48;
+const UINT kMenuSendText = 64;
 
 const char kHelpFileName[] = "PadloomHelp.chm";
 
@@ -39,6 +40,7 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_MESSAGE(CWindowMailbox::kMsgRequestDone, OnRequestDoneMessage)
   ON_MESSAGE(CWindowMailbox::kMsgArmDeadline, OnArmDeadline)
   ON_MESSAGE(CWindowMailbox::kMsgDisarmDeadline, OnDisarmDeadline)
+  ON_MESSAGE(CWindowMailbox::kMsgKeysDone, OnKeysDoneMessage)
   // Every key control but the command keys 1112, 1116 and 1117; the spacers among them
   // are ignored. The second of two quick clicks on a key arrives as a double click, and
   // is a key press all the same.
@@ -59,6 +61,8 @@ CTapdeckDlg::CTapdeckDlg()
       m_pLinkwire(CreateCLinkwire()),
       m_worker(*m_pLinkwire, *m_pCommonFile, m_mailbox),
       m_bEndedByUser(false),
+      m_bSendingText(false),
+      m_pSendTextDlg(nullptr),
       m_nCommand(kCommandNone),
       m_szRequest(),
       m_dwLocalAddress(0),
@@ -102,6 +106,7 @@ BOOL CTapdeckDlg::OnInitDialog() {
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, kMenuCommonSetup);
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, kMenuHelp);
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, kMenuAbout);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_SEND_TEXT, kMenuSendText);
   }
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
@@ -123,10 +128,15 @@ void CTapdeckDlg::AppendSystemMenuCommand(HMENU hMenu, UINT nStringId, UINT nCom
 }
 
 LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE &&
-      MessageBox("アプリを終了しますか？", kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    m_btnConnect.SetFocus();
-    return 0;
+  if (message == WM_CLOSE) {
+    if (MessageBox("アプリを終了しますか？", kAppCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      // The send-text window, when open, keeps the focus.
+      if (m_pSendTextDlg == nullptr) m_btnConnect.SetFocus();
+      return 0;
+    }
+    // The window ends once the send-text window's own loop has ended; a text still being
+    // sent is ended with the worker.
+    if (m_pSendTextDlg != nullptr) m_pSendTextDlg->EndDialog(IDCANCEL);
   }
   return CDialogEx::WindowProc(message, wParam, lParam);
 }
@@ -147,6 +157,9 @@ LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     }
     case kMenuHelp:
       OpenHelp();
+      return 0;
+    case kMenuSendText:
+      OnSendTextCommand();
       return 0;
     default:
       return DefWindowProc(WM_SYSCOMMAND, wParam, lParam);

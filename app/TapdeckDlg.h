@@ -1,15 +1,18 @@
 // CTapdeckDlg: the program's one window, the on-screen keyboard under its connection bar.
 // Its operations are defined in the files of app/ named for their concern: the window
 // itself (TapdeckDlg.cpp), the connection bar, the key presses, the display state of the
-// keys, the physical keyboard, the command keys and the request worker's window side.
+// keys, the physical keyboard, the command keys, the request worker's window side and the
+// sending of a text.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "app/WindowMailbox.h"
 #include "controls/CustomButton.h"
 #include "controls/CustomStatic.h"
 #include "controls/KeyButton.h"
+#include "dialogs/SendTextDlg.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
@@ -19,7 +22,7 @@
 #include "remote/RequestWorker.h"
 #include "settings/SettingsFiles.h"
 
-class CTapdeckDlg : public CDialogEx {
+class CTapdeckDlg : public CDialogEx, private CTextSender {
  public:
   CTapdeckDlg();
   ~CTapdeckDlg() override;
@@ -68,6 +71,8 @@ class CTapdeckDlg : public CDialogEx {
   void ShowConnectButton(bool bConnected);
   static constexpr char kConnectedCaption[] = "入";
   static constexpr char kDisconnectedCaption[] = "切";
+  // The status line's text for a connection that could not be made.
+  static constexpr char kConnectFailedText[] = "接続先との通信接続に失敗しました。";
   // Shows text in the status line, in red when it reports a failure.
   void ShowStatus(const char* pszText, bool bFailure);
 
@@ -104,6 +109,15 @@ class CTapdeckDlg : public CDialogEx {
   void BeepIfPermitted();
   virtual void SoundBeep(int nFrequency, int nDuration);
 
+  // Sending a text from the send-text window (SendText.cpp): one run of the worker for
+  // the whole text, which the window follows and whose end it reports.
+  void OnSendTextCommand();
+  bool StartSendingText(const std::string& strText) override;
+  void CancelSendingText() override;
+  LRESULT OnKeysDoneMessage(WPARAM wParam, LPARAM lParam);
+  // Acts on the end of a text's run, taken from the worker.
+  void OnTextSent(const KeySequenceOutcome& outcome);
+
   // The physical keyboard (PhysicalKeys.cpp).
   bool IsPhysicalKeyboardPermitted();
   void OnEnterKey();
@@ -124,6 +138,9 @@ class CTapdeckDlg : public CDialogEx {
   CRequestWorker m_worker;
   // The user disconnected while the request in progress waited: its outcome shows nothing.
   bool m_bEndedByUser;
+  // The run in progress types a text; the send-text window while it is open.
+  bool m_bSendingText;
+  CSendTextDlg* m_pSendTextDlg;
   short m_nCommand;  // pending command; 9: none
   char m_szRequest[512];
   DWORD m_dwLocalAddress;  // this computer's IPv4 address, host order; 0: none found

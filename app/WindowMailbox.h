@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <mutex>
 
 #include "remote/RequestWorker.h"
@@ -15,6 +16,8 @@ class CWindowMailbox : public CWorkerMailbox {
   // The receive deadline, a timer of the window: armed (wParam: milliseconds), disarmed.
   static constexpr UINT kMsgArmDeadline = WM_APP + 17;
   static constexpr UINT kMsgDisarmDeadline = WM_APP + 18;
+  // Progress of a key sequence: wParam keys of lParam have arrived.
+  static constexpr UINT kMsgKeysDone = WM_APP + 19;
 
   // Posts go to hWnd from now on.
   void Open(HWND hWnd);
@@ -24,9 +27,10 @@ class CWindowMailbox : public CWorkerMailbox {
   bool PostRequestDone() override;
   void ArmReceiveDeadline(unsigned nMilliseconds) override;
   void DisarmReceiveDeadline() override;
+  void PostKeysDone(std::size_t nDone, std::size_t nTotal) override;
 
  private:
-  bool Post(UINT message, WPARAM wParam);
+  bool Post(UINT message, WPARAM wParam, LPARAM lParam = 0);
 
   std::mutex m_mutex;
   HWND m_hWnd = nullptr;

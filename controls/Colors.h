@@ -27,7 +27,7 @@ constexpr COLORREF kConnectedFace = RGB(144, 238, 144);
 constexpr COLORREF kDisconnectedFace = RGB(211, 211, 211);
 
 // The settings dialogs' face, that of their labels, and of their confirm button and
-// their other buttons.
+// their other buttons; the send-text window has the same.
 constexpr COLORREF kSettingsFace = RGB(255, 250, 250);
 constexpr COLORREF kConfirmButtonFace = RGB(255, 213, 234);
 constexpr COLORREF kPlainButtonFace = RGB(252, 252, 252);

@@ -8,6 +8,26 @@ namespace {
 // How often a post of a run's end that failed is made again.
 const std::chrono::milliseconds kRepostInterval(50);
 
+// What a key sequence asks of the worker while it goes: the receive deadline and the
+// progress go to the mailbox, and the owner's cancel is read between two keys.
+class CSequenceSink : public CKeySequenceSink {
+ public:
+  CSequenceSink(CWorkerMailbox& mailbox, const std::atomic<bool>& bCancel)
+      : m_mailbox(mailbox), m_bCancel(bCancel) {}
+  void ArmReceiveDeadline(unsigned nMilliseconds) override {
+    m_mailbox.ArmReceiveDeadline(nMilliseconds);
+  }
+  void DisarmReceiveDeadline() override { m_mailbox.DisarmReceiveDeadline(); }
+  void OnKeysDone(std::size_t nDone, std::size_t nTotal) override {
+    m_mailbox.PostKeysDone(nDone, nTotal);
+  }
+  bool CancelRequested() override { return m_bCancel; }
+
+ private:
+  CWorkerMailbox& m_mailbox;
+  const std::atomic<bool>& m_bCancel;
+};
+
 }  // namespace
 
 CRequestWorker::CRequestWorker(CLinkwire& link, CIniFile& common, CWorkerMailbox& mailbox)
@@ -36,6 +56,7 @@ bool CRequestWorker::Start(const WorkerJob& job) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_job = job;
+    m_bCancel = false;
     m_bJobWaits = true;
     m_bRunning = true;
     m_bOutcomeWaits = false;
@@ -54,10 +75,12 @@ void CRequestWorker::Serve() {
     m_bJobWaits = false;
     lock.unlock();
     RequestOutcome outcome;
-    Run(job, &outcome);
+    KeySequenceOutcome sequence;
+    Run(job, &outcome, &sequence);
     lock.lock();
     m_outcome = outcome;
     m_nReportedCommand = outcome.ReportedCommand(job.request.nCommand);
+    m_sequenceOutcome = sequence;
     m_bOutcomeWaits = true;
     m_bRunning = false;
     m_changed.notify_all();
@@ -79,11 +102,17 @@ void CRequestWorker::Serve() {
   }
 }
 
-void CRequestWorker::Run(const WorkerJob& job, RequestOutcome* pOutcome) {
+void CRequestWorker::Run(const WorkerJob& job, RequestOutcome* pOutcome,
+                         KeySequenceOutcome* pSequence) {
   switch (job.kind) {
     case WorkerJob::Kind::kRequest:
       RunRequest(job.request, m_link, m_common, m_mailbox, pOutcome);
       break;
+    case WorkerJob::Kind::kKeySequence: {
+      CSequenceSink sink(m_mailbox, m_bCancel);
+      RunKeySequence(job.sequence, m_link, m_common, sink, pSequence);
+      break;
+    }
   }
 }
 
@@ -96,10 +125,20 @@ bool CRequestWorker::TakeOutcome(RequestOutcome* pOutcome, short* pCommand) {
   return true;
 }
 
+bool CRequestWorker::TakeSequenceOutcome(KeySequenceOutcome* pOutcome) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_bOutcomeWaits) return false;
+  *pOutcome = m_sequenceOutcome;
+  m_bOutcomeWaits = false;
+  return true;
+}
+
 void CRequestWorker::Finish() { m_bBusy = false; }
 
 bool CRequestWorker::End(unsigned nWaitMs) {
   if (!m_thread.joinable()) return true;
+  // A key sequence stops at its next key, whatever else ends its wait.
+  m_bCancel = true;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool bEnded = m_changed.wait_for(lock, std::chrono::milliseconds(nWaitMs),

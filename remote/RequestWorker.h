@@ -5,11 +5,14 @@
 // outcome and acts on it on its own thread. No window code: the mailbox is the window's.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
 #include "linkwire/Linkwire.h"
+#include "remote/KeySequenceRun.h"
 #include "remote/RequestRun.h"
 #include "settings/IniFile.h"
 
@@ -21,15 +24,20 @@ class CWorkerMailbox : public CRequestSink {
   // The run has ended and its outcome waits in the worker; false when the window cannot
   // be told.
   virtual bool PostRequestDone() = 0;
+  // nDone of nTotal key combinations of a key sequence have arrived; the run's outcome
+  // tells the last count, so a progress report that cannot be posted is simply lost.
+  virtual void PostKeysDone(std::size_t nDone, std::size_t nTotal) = 0;
 };
 
 // What one run of the worker carries.
 struct WorkerJob {
   enum class Kind {
-    kRequest,  // the pending request, after connecting and authenticating if need be
+    kRequest,      // the pending request, after connecting and authenticating if need be
+    kKeySequence,  // key presses over one connection (a text typed), in one run
   };
   Kind kind = Kind::kRequest;
   RequestJob request;
+  KeySequenceJob sequence;
 };
 
 class CRequestWorker {
@@ -52,6 +60,10 @@ class CRequestWorker {
   // under into *pCommand (RequestOutcome::ReportedCommand of the command the run carried);
   // false when no ended run waits.
   bool TakeOutcome(RequestOutcome* pOutcome, short* pCommand);
+  // The same for a run of the key-sequence kind.
+  bool TakeSequenceOutcome(KeySequenceOutcome* pOutcome);
+  // Asks a key sequence in progress to stop after the key in flight.
+  void Cancel() { m_bCancel = true; }
   // The owner has taken the request's outcome: another request may start.
   void Finish();
   // Teardown, once the connection is closed under a run that waits for a reply: gives a
@@ -63,13 +75,15 @@ class CRequestWorker {
  private:
   // The worker's thread: runs each job it is handed until it is told to quit.
   void Serve();
-  void Run(const WorkerJob& job, RequestOutcome* pOutcome);
+  void Run(const WorkerJob& job, RequestOutcome* pOutcome, KeySequenceOutcome* pSequence);
 
   CLinkwire& m_link;
   CIniFile& m_common;
   CWorkerMailbox& m_mailbox;
   bool m_bBusy = false;
   std::thread m_thread;
+  // Set by Cancel, read by the run between two keys.
+  std::atomic<bool> m_bCancel{false};
 
   // Shared with the thread.
   std::mutex m_mutex;
@@ -81,4 +95,5 @@ class CRequestWorker {
   WorkerJob m_job;
   RequestOutcome m_outcome;
   short m_nReportedCommand = kCommandNone;
+  KeySequenceOutcome m_sequenceOutcome;
 };

@@ -8,6 +8,7 @@
 #define IDS_MENU_HELP 103
 // First item of the profile list; the program inserts it itself.
 #define IDS_ADD_PROFILE 104
+#define IDS_MENU_SEND_TEXT 112
 
 #define IDD_TAPDECK_DIALOG 102
 #define IDR_MAINFRAME 128
@@ -175,6 +176,13 @@
 #define IDC_PERMIT_ID_LABEL 1005
 #define IDC_PERMIT_ID 1006
 #define IDC_PERMIT_ID_HINT 1007
+
+// The send-text window, in template order; its send and cancel buttons are IDOK and
+// IDCANCEL.
+#define IDD_SEND_TEXT 136
+#define IDC_SEND_TEXT_BOX 1201
+#define IDC_SEND_TEXT_PROGRESS 1202
+#define IDC_SEND_TEXT_RESULT 1203
 
 // About box.
 #define IDC_ABOUT_ICON 1000

@@ -54,22 +54,22 @@ bool CKeyNames::ParseCombo(const std::string& strText, keyboard::KeyCombo* pComb
                             : std::min(strText.find('+', nPos), strText.size());
     const std::string strName = strText.substr(nPos, nEnd - nPos);
     if (strName.empty()) {
-      *pError = "a key name is missing in \"" + strText + "\"";
+      *pError = "「" + strText + "」にキー名のない所があります";
       return false;
     }
     const int nCode = Find(strName);
     if (nCode == 0) {
-      *pError = "unknown key name \"" + strName + "\"";
+      *pError = "不明なキー名です: 「" + strName + "」";
       return false;
     }
     if (!pCombo->Add(nCode)) {
-      *pError = "\"" + strText + "\" presses more than " + std::to_string(keyboard::kMaxComboKeys) +
-                " keys together";
+      *pError = "「" + strText + "」は一度に押すキーが " + std::to_string(keyboard::kMaxComboKeys) +
+                " 個を超えています";
       return false;
     }
     if (nEnd == strText.size()) return true;
     if (strText[nEnd] != '+') {
-      *pError = "key names in \"" + strText + "\" are not joined by \"+\"";
+      *pError = "「" + strText + "」のキー名が「+」でつながっていません";
       return false;
     }
     nPos = nEnd + 1;

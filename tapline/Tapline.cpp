@@ -21,35 +21,42 @@
 namespace {
 
 const char kUsage[] =
-    "usage: tapline [--settings DIR] [--profile N] COMMAND\n"
+    "使い方: tapline [--settings DIR] [--profile N] COMMAND\n"
     "\n"
-    "  type TEXT            type TEXT on the remote keyboard; \"type -\" types standard input\n"
-    "  keys KEY...          press each combination in turn: keys Ctrl+Alt+Del, keys Win+R\n"
-    "  state                print the remote NumLock and CapsLock states\n"
+    "  type TEXT            TEXT を接続先のキーボードで入力する\n"
+    "                       （\"type -\" は標準入力の文字列を入力する）\n"
+    "  keys KEY...          キーの組み合わせを順に押す: keys Ctrl+Alt+Del、keys Win+R\n"
+    "  state                接続先の NumLock と CapsLock の状態を表示する\n"
     "  power off|restart [--yes]\n"
-    "                       shut down or restart the remote computer; asks first on a\n"
-    "                       terminal, and needs --yes without one\n"
+    "                       接続先のコンピューターをシャットダウンまたは再起動する。\n"
+    "                       端末では先に確認し、端末でないときは --yes が必要\n"
     "\n"
-    "  --settings DIR       folder of Tapdeck.ini and Tapline.ini (default: the program's)\n"
-    "  --profile N          connection profile N of Tapline.ini, 1 to 20 (default 1)\n"
-    "  --help               print this text\n"
+    "  --settings DIR       Tapdeck.ini と Tapline.ini のフォルダ\n"
+    "                       （既定: プログラムのフォルダ）\n"
+    "  --profile N          Tapline.ini の接続先 N、1 から 20（既定: 1）\n"
+    "  --help               この説明を表示する\n"
     "\n"
-    "The text may hold letters, digits, space, the ASCII symbols, tabs and line ends (CR LF,\n"
-    "LF or CR, one Enter each); it is typed as written, whatever the remote CapsLock. A text\n"
-    "with anything else (kana, kanji, full-width forms, other control characters) is\n"
-    "refused before anything is sent. Progress counts a line end as one character.\n"
+    "TEXT に書けるのは英字、数字、空白、ASCII の記号、タブと改行（CR LF、LF、CR の\n"
+    "それぞれが Enter 一つ）で、接続先の CapsLock に関わらず書いたとおりに入力され\n"
+    "ます。それ以外の文字（かな、漢字、全角文字、その他の制御文字）を含む TEXT は、\n"
+    "何も送信せずに拒否します。進み具合は改行を一文字と数えます。\n"
     "\n"
-    "A combination names its keys in the order they go down, joined by \"+\" (Shift+A).\n"
-    "Keys are named as the status line names them, without regard to case: a letter or\n"
-    "digit by itself, a punctuation key by either of its characters (\"\\\" is the yen key,\n"
-    "\"_\" the key left of the right Shift, \"Shift++\" is Shift with the \";+\" key). The\n"
-    "names name keys, not characters: \"keys A\" types a small a. Valid names:\n";
+    "キーの組み合わせは、押す順にキー名を \"+\" でつないで書きます（Shift+A）。キー名\n"
+    "はステータス行の名前と同じで、大文字と小文字を区別しません。英字と数字はその文\n"
+    "字、記号のキーはそのキーのどちらかの文字で表します（\"\\\" は円記号のキー、\"_\" は\n"
+    "右 Shift の左のキー、\"Shift++\" は Shift と \";+\" のキー）。キー名はキーを表し、\n"
+    "文字は表しません: \"keys A\" は小文字の a を入力します。組み合わせは「組」で数え\n"
+    "ます。使えるキー名:\n";
 
 const char kExitText[] =
     "\n"
-    "Exit status: 0 done; 1 refused by the server (or the power question answered no);\n"
-    "2 bad usage, settings or text (nothing was sent); 3 no connection, or the connection\n"
-    "was lost (the message says how much arrived).\n";
+    "終了ステータス: 0 完了、1 接続先が拒否した（または power の確認に「いいえ」と\n"
+    "答えた）、2 使い方、設定または TEXT の誤り（何も送信していません）、3 接続でき\n"
+    "ない、または通信が切れた（メッセージが届いた数を示します）。\n";
+
+// How a text and key combinations are counted in messages and the progress line.
+const char kCharacterUnit[] = "文字";
+const char kComboUnit[] = "組";
 
 #ifdef _WIN32
 const keyboard::TextCoding kTextCoding = keyboard::TextCoding::kShiftJis;
@@ -169,8 +176,10 @@ class CTapline {
   int Power(int nKind, bool bConfirmed);
   int RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const char* pszUnit);
   RequestOutcome RunOne(short nCommand, const char* pszRequest);
-  int RequestFailure(const RequestOutcome& outcome, const char* pszRequest);
+  // A request that failed: pszRequest names it, pszRefused says that the server refused it.
+  int RequestFailure(const RequestOutcome& outcome, const char* pszRequest, const char* pszRefused);
   int NoConnection();
+  int AuthenticationRefused();
   // Closes an open connection with its "Disconnected:" record, as the program does.
   void CloseConnection();
 
@@ -193,7 +202,7 @@ int CTapline::Fail(int nStatus, const char* pszFormat, ...) {
 }
 
 int CTapline::UsageError(const std::string& strMessage) {
-  return Fail(kExitUsage, "%s\nsee \"tapline --help\"", strMessage.c_str());
+  return Fail(kExitUsage, "%s\n使い方は \"tapline --help\" で表示されます", strMessage.c_str());
 }
 
 int CTapline::PrintHelp() {
@@ -209,9 +218,9 @@ int CTapline::Run(int argc, char** argv) {
     const std::string strOption = argv[i];
     if (IsHelp(strOption)) return PrintHelp();
     if (strOption != "--settings" && strOption != "--profile") {
-      return UsageError("unknown option " + strOption);
+      return UsageError("不明なオプションです: " + strOption);
     }
-    if (i + 1 == argc) return UsageError(strOption + " needs a value");
+    if (i + 1 == argc) return UsageError(strOption + " には値が必要です");
     const char* pszValue = argv[++i];
     if (strOption == "--settings") {
       pszFolder = pszValue;
@@ -220,11 +229,12 @@ int CTapline::Run(int argc, char** argv) {
     char* pEnd = nullptr;
     const long nValue = std::strtol(pszValue, &pEnd, 10);
     if (*pszValue == '\0' || *pEnd != '\0' || nValue < 1 || nValue > kMaxProfiles) {
-      return UsageError("--profile takes a number from 1 to " + std::to_string(kMaxProfiles));
+      return UsageError("--profile には 1 から " + std::to_string(kMaxProfiles) +
+                        " の番号を指定してください");
     }
     nProfile = static_cast<int>(nValue);
   }
-  if (i == argc) return UsageError("no command");
+  if (i == argc) return UsageError("コマンドがありません");
   const std::string strCommand = argv[i];
   const std::vector<std::string> arrArguments(argv + i + 1, argv + argc);
   int nPowerKind = 0;
@@ -236,17 +246,21 @@ int CTapline::Run(int argc, char** argv) {
     }
   }
   if (strCommand == "type") {
-    if (arrArguments.size() != 1) return UsageError("type takes one text, or - for standard input");
+    if (arrArguments.size() != 1) {
+      return UsageError("type には文字列を一つ、または標準入力を表す - を指定してください");
+    }
   } else if (strCommand == "keys") {
-    if (arrArguments.empty()) return UsageError("keys takes at least one combination");
+    if (arrArguments.empty()) {
+      return UsageError("keys にはキーの組み合わせを一つ以上指定してください");
+    }
   } else if (strCommand == "state") {
-    if (!arrArguments.empty()) return UsageError("state takes no arguments");
+    if (!arrArguments.empty()) return UsageError("state に引数は指定できません");
   } else if (strCommand == "power") {
     if (!ParsePower(arrArguments, &nPowerKind, &bConfirmed)) {
-      return UsageError("power takes off or restart, and --yes");
+      return UsageError("power には off か restart と、必要なら --yes を指定してください");
     }
   } else {
-    return UsageError("unknown command " + strCommand);
+    return UsageError("不明なコマンドです: " + strCommand);
   }
 
   const int nStatus = LoadSettings(pszFolder, nProfile);
@@ -262,21 +276,21 @@ int CTapline::LoadSettings(const char* pszFolder, int nProfile) {
   std::string strCommPath;
   if (!SettingsPath(pszFolder, kCommonSettingsFileName, &strCommonPath) ||
       !SettingsPath(pszFolder, kCommSettingsFileName, &strCommPath)) {
-    return Fail(kExitUsage, "cannot find the folder of the program for its settings files");
+    return Fail(kExitUsage, "設定ファイルを探すプログラムのフォルダが分かりません");
   }
   m_pCommon.reset(new CIniFile(strCommonPath.c_str()));
   if (!m_pCommon->Load()) {
-    return Fail(kExitUsage, "cannot read the common settings file %s", strCommonPath.c_str());
+    return Fail(kExitUsage, "共通設定ファイルの読み込みに失敗しました: %s", strCommonPath.c_str());
   }
   m_pComm.reset(new CTaplineFile(strCommPath.c_str()));
   if (!m_pComm->Load()) {
-    return Fail(kExitUsage, "cannot read the communication settings file %s", strCommPath.c_str());
+    return Fail(kExitUsage, "通信設定ファイルの読み込みに失敗しました: %s", strCommPath.c_str());
   }
   m_pLink.reset(CreateCLinkwire());
   m_nProfile = nProfile;
   if (!ApplyProfile(*m_pComm, nProfile, *m_pLink, m_szPermitId)) {
-    return Fail(kExitUsage, "%s has no profile %d (section %s)", kCommSettingsFileName, nProfile,
-                m_pComm->m_szProfileSection);
+    return Fail(kExitUsage, "%s に接続先 %d がありません（セクション %s）", kCommSettingsFileName,
+                nProfile, m_pComm->m_szProfileSection);
   }
   return kExitDone;
 }
@@ -289,7 +303,7 @@ int CTapline::Type(const std::string& strArgument) {
     while ((nRead = std::fread(achBuffer, 1, sizeof(achBuffer), m_console.in)) > 0) {
       strText.append(achBuffer, nRead);
     }
-    if (std::ferror(m_console.in)) return Fail(kExitUsage, "cannot read standard input");
+    if (std::ferror(m_console.in)) return Fail(kExitUsage, "標準入力を読み込めません");
   } else {
     strText = strArgument;
   }
@@ -298,9 +312,7 @@ int CTapline::Type(const std::string& strArgument) {
   keyboard::UntypableChar bad;
   if (!keyboard::TextToKeyCombos(strText.data(), strText.size(), kTextCoding, false, &combos,
                                  &bad)) {
-    return Fail(kExitUsage,
-                "character %lu (\"%s\") cannot be typed: no key types it; nothing "
-                "was sent",
+    return Fail(kExitUsage, "送信できない文字があります: %lu文字目の「%s」。何も送信していません",
                 static_cast<unsigned long>(bad.position), bad.name);
   }
   const KeyComboMaker makeCombos = [&strText](bool bCapsLockOn,
@@ -308,7 +320,7 @@ int CTapline::Type(const std::string& strArgument) {
     return keyboard::TextToKeyCombos(strText.data(), strText.size(), kTextCoding, bCapsLockOn,
                                      pCombos, nullptr);
   };
-  return RunSequence(makeCombos, combos.size(), "characters");
+  return RunSequence(makeCombos, combos.size(), kCharacterUnit);
 }
 
 int CTapline::Keys(const std::vector<std::string>& arrCombos) {
@@ -317,7 +329,7 @@ int CTapline::Keys(const std::vector<std::string>& arrCombos) {
   for (size_t i = 0; i < arrCombos.size(); ++i) {
     std::string strError;
     if (!names.ParseCombo(arrCombos[i], &combos[i], &strError)) {
-      return Fail(kExitUsage, "%s; nothing was sent\nvalid key names:\n%s", strError.c_str(),
+      return Fail(kExitUsage, "%s。何も送信していません\n使えるキー名:\n%s", strError.c_str(),
                   names.List(kListWidth).c_str());
     }
   }
@@ -325,7 +337,7 @@ int CTapline::Keys(const std::vector<std::string>& arrCombos) {
     *pCombos = combos;
     return true;
   };
-  return RunSequence(makeCombos, combos.size(), "key combinations");
+  return RunSequence(makeCombos, combos.size(), kComboUnit);
 }
 
 int CTapline::RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const char* pszUnit) {
@@ -346,17 +358,15 @@ int CTapline::RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const 
     case KeySequenceEnd::kNoConnection:
       return NoConnection();
     case KeySequenceEnd::kRefused:
-      if (outcome.nCommand == kCommandAuthenticate) {
-        return Fail(kExitRefused, "the server refused the identifier of profile %d", m_nProfile);
-      }
+      if (outcome.nCommand == kCommandAuthenticate) return AuthenticationRefused();
       if (outcome.nCommand == kCommandKeyState) {
-        return Fail(kExitRefused, "the server refused the key-state request");
+        return Fail(kExitRefused, "キー状態の取得に失敗しました");
       }
-      return Fail(kExitRefused, "the server refused a key press after %lu of %lu %s had arrived",
-                  nDone, static_cast<unsigned long>(nTotal), pszUnit);
+      return Fail(kExitRefused, "キー押下操作を拒否されました（%lu / %lu %s）", nDone,
+                  static_cast<unsigned long>(nTotal), pszUnit);
     default:
-      return Fail(kExitNoConnection, "the connection was lost after %lu of %lu %s had arrived",
-                  nDone, static_cast<unsigned long>(nTotal), pszUnit);
+      return Fail(kExitNoConnection, "接続先との通信が切れました（%lu / %lu %s）", nDone,
+                  static_cast<unsigned long>(nTotal), pszUnit);
   }
 }
 
@@ -372,27 +382,28 @@ RequestOutcome CTapline::RunOne(short nCommand, const char* pszRequest) {
   return outcome;
 }
 
-int CTapline::RequestFailure(const RequestOutcome& outcome, const char* pszRequest) {
+int CTapline::RequestFailure(const RequestOutcome& outcome, const char* pszRequest,
+                             const char* pszRefused) {
   switch (outcome.stage) {
     case RunStage::kConnect:
       return NoConnection();
     case RunStage::kAuthenticate:
-      if (outcome.nResult != -1) {
-        return Fail(kExitRefused, "the server refused the identifier of profile %d", m_nProfile);
-      }
+      if (outcome.nResult != -1) return AuthenticationRefused();
       break;
     case RunStage::kRequest:
-      if (outcome.nResult != -1) {
-        return Fail(kExitRefused, "the server refused the %s", pszRequest);
-      }
+      if (outcome.nResult != -1) return Fail(kExitRefused, "%s", pszRefused);
       break;
   }
-  return Fail(kExitNoConnection, "the connection was lost before the %s was answered", pszRequest);
+  return Fail(kExitNoConnection, "%sの応答を待つ間に接続先との通信が切れました", pszRequest);
 }
 
 int CTapline::NoConnection() {
-  return Fail(kExitNoConnection, "cannot connect to %s port %u", m_pLink->GetHostName(),
-              static_cast<unsigned>(m_pLink->GetPortNumber()));
+  return Fail(kExitNoConnection, "接続先との通信接続に失敗しました（%s ポート %u）",
+              m_pLink->GetHostName(), static_cast<unsigned>(m_pLink->GetPortNumber()));
+}
+
+int CTapline::AuthenticationRefused() {
+  return Fail(kExitRefused, "操作許可の認証に失敗しました（接続先 %d）", m_nProfile);
 }
 
 int CTapline::State() {
@@ -400,11 +411,11 @@ int CTapline::State() {
   BuildKeyStatePayload(szRequest);
   const RequestOutcome outcome = RunOne(kCommandKeyState, szRequest);
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
-    return RequestFailure(outcome, "key-state request");
+    return RequestFailure(outcome, "キー状態要求", "キー状態の取得に失敗しました");
   }
   const char* pszStates = outcome.szPayload;
-  std::fprintf(m_console.out, "NumLock: %s\nCapsLock: %s\n", pszStates[0] == '1' ? "on" : "off",
-               pszStates[0] != '\0' && pszStates[1] == '1' ? "on" : "off");
+  std::fprintf(m_console.out, "NumLock: %s\nCapsLock: %s\n", pszStates[0] == '1' ? "オン" : "オフ",
+               pszStates[0] != '\0' && pszStates[1] == '1' ? "オン" : "オフ");
   return kExitDone;
 }
 
@@ -412,28 +423,28 @@ int CTapline::Power(int nKind, bool bConfirmed) {
   const bool bShutDown = nKind == kPowerShutDown;
   if (!bConfirmed) {
     if (!m_console.inIsTerminal) {
-      return Fail(kExitUsage, "power needs --yes when standard input is no terminal");
+      return Fail(kExitUsage, "標準入力が端末でないときは power に --yes が必要です");
     }
-    std::fprintf(m_console.err, "%s the computer of %s (profile %d)? [y/N] ",
-                 bShutDown ? "Shut down" : "Restart", m_pLink->GetHostName(), m_nProfile);
+    std::fprintf(m_console.err, "接続先 %d（%s）を%sしますか？ [y/N] ", m_nProfile,
+                 m_pLink->GetHostName(), bShutDown ? "シャットダウン" : "再起動");
     std::fflush(m_console.err);
     char szAnswer[16] = {};
     if (std::fgets(szAnswer, sizeof(szAnswer), m_console.in) == nullptr ||
         std::tolower(static_cast<unsigned char>(szAnswer[0])) != 'y') {
-      return Fail(kExitRefused, "not confirmed; nothing was sent");
+      return Fail(kExitRefused, "確認されなかったので何も送信していません");
     }
   }
   char szRequest[kRequestPayloadSize];
   std::snprintf(szRequest, sizeof(szRequest), "%d", nKind);
   const RequestOutcome outcome = RunOne(kCommandPower, szRequest);
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
-    return RequestFailure(outcome, "power request");
+    return RequestFailure(outcome, "電源操作要求", "電源切断操作を拒否されました");
   }
   if (ParseNumber(outcome.szPayload) != nKind) {
-    return Fail(kExitRefused, "the server did not confirm the power request");
+    return Fail(kExitRefused, "接続先が電源操作要求を受け付けませんでした");
   }
-  std::fprintf(m_console.out, "asked %s to %s\n", m_pLink->GetHostName(),
-               bShutDown ? "shut down" : "restart");
+  std::fprintf(m_console.out, "%s に%sを要求しました。\n", m_pLink->GetHostName(),
+               bShutDown ? "シャットダウン" : "再起動");
   return kExitDone;
 }
 

@@ -1,6 +1,10 @@
 // Typing a 1,000-character text through the key-sequence run against the reference server
 // on loopback, against the same number of bare key-press exchanges on one socket in the
-// same run. Interleaved rounds; prints the minimum and the median of each and their ratios.
+// same run: plain ones, and ones that wait for readiness (select) before each send and
+// each receive, as Linkwire must with a send/receive wait. The run with a wait is held
+// against the bare exchanges with the same waits (its own cost), and those against the
+// plain ones (the cost of the waits). Interleaved rounds in an order that turns from
+// round to round; prints the minimum and the median of each and their ratios.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +27,20 @@ namespace {
 const size_t kTextLength = 1000;
 const int kRounds = 9;
 const char kKeyPress[] = "8,4,41,0,0";
+// The send/receive wait of the runs that have one, in seconds: the default.
+const int kCommWait = 10;
 typedef std::chrono::steady_clock Clock;
+
+// Waits for the socket to be readable or writable, as Linkwire does before each call; a
+// wait that runs out is no error.
+bool WaitReady(SOCKET hSocket, bool bForWrite) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(hSocket, &ready);
+  timeval limit = {kCommWait, 0};
+  return select(SelectWidth(hSocket), bForWrite ? nullptr : &ready, bForWrite ? &ready : nullptr,
+                nullptr, &limit) != SOCKET_ERROR;
+}
 
 std::string BenchText() {
   const std::string strLine =
@@ -72,9 +89,9 @@ double RunSeconds(CLinkwire& link, CIniFile& common, const std::string& strText)
   return outcome.end == KeySequenceEnd::kDone && outcome.nDone == kTextLength ? dSeconds : -1;
 }
 
-// The baseline: as many key-press exchanges, each one send and receive up to the line
-// feed, on a socket of its own.
-double BareSeconds(unsigned short nPort) {
+// The baselines: as many key-press exchanges, each one send and receive up to the line
+// feed, on a socket of its own; with bWaits each send and receive waits for readiness.
+double BareSeconds(unsigned short nPort, bool bWaits) {
   sockaddr_in address;
   std::memset(&address, 0, sizeof(address));
   address.sin_family = AF_INET;
@@ -86,12 +103,14 @@ double BareSeconds(unsigned short nPort) {
     const Clock::time_point start = Clock::now();
     size_t i = 0;
     for (; i < kTextLength; ++i) {
+      if (bWaits && !WaitReady(hSocket, true)) break;
       if (send(hSocket, kKeyPress, sizeof(kKeyPress) - 1, kSendFlags) != sizeof(kKeyPress) - 1) {
         break;
       }
       char achReply[kReplySize];
       int nReceived = 0;
       while (nReceived == 0 || achReply[nReceived - 1] != '\n') {
+        if (bWaits && !WaitReady(hSocket, false)) break;
         const int nCount =
             static_cast<int>(recv(hSocket, achReply + nReceived, sizeof(achReply) - nReceived, 0));
         if (nCount <= 0) break;
@@ -110,6 +129,26 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double Min(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+enum Way { kBare, kBareWaits, kRun, kRunWaits, kWays };
+const char* const kNames[kWays] = {"bare exchanges", "bare exchanges, waits",
+                                   "key-sequence run, no wait", "key-sequence run, wait 10 s"};
+
+struct Ratio {
+  const char* pszWhat;
+  Way subject;
+  Way baseline;
+};
+const Ratio kRatios[] = {
+    {"run, no wait / bare exchanges", kRun, kBare},
+    {"run, wait / bare exchanges, waits (the run's own cost)", kRunWaits, kBareWaits},
+    {"run, wait / bare exchanges", kRunWaits, kBare},
+    {"bare exchanges, waits / bare exchanges (the waits' cost)", kBareWaits, kBare},
+};
+
 }  // namespace
 
 int main() {
@@ -120,7 +159,7 @@ int main() {
   }
   const std::string strText = BenchText();
   CIniFile common;  // no log; the receive deadline of 10 minutes, the default
-  const int anCommWaits[2] = {0, 10};
+  const int anCommWaits[2] = {0, kCommWait};
   std::unique_ptr<CLinkwire> links[2];
   for (int i = 0; i < 2; ++i) {
     links[i].reset(CreateCLinkwire());
@@ -133,29 +172,32 @@ int main() {
     links[i]->SetConnWaitTime(nConnWait);
     links[i]->SetCommWaitTime(anCommWaits[i]);
   }
-  std::vector<double> bare, run[2];
+  std::vector<double> times[kWays];
   for (int nRound = 0; nRound < kRounds; ++nRound) {
-    const double adRound[3] = {BareSeconds(server.Port()), RunSeconds(*links[0], common, strText),
-                               RunSeconds(*links[1], common, strText)};
-    if (adRound[0] < 0 || adRound[1] < 0 || adRound[2] < 0) {
-      std::fprintf(stderr, "typing_bench: an exchange failed\n");
-      return 1;
+    // The order turns from round to round, so that no way always follows the same one.
+    for (int i = 0; i < kWays; ++i) {
+      const Way way = static_cast<Way>((nRound + i) % kWays);
+      const double dSeconds = way == kBare        ? BareSeconds(server.Port(), false)
+                              : way == kBareWaits ? BareSeconds(server.Port(), true)
+                              : way == kRun       ? RunSeconds(*links[0], common, strText)
+                                                  : RunSeconds(*links[1], common, strText);
+      if (dSeconds < 0) {
+        std::fprintf(stderr, "typing_bench: an exchange failed\n");
+        return 1;
+      }
+      times[way].push_back(dSeconds);
     }
-    bare.push_back(adRound[0]);
-    run[0].push_back(adRound[1]);
-    run[1].push_back(adRound[2]);
   }
   SocketCleanup();
   std::printf("%lu characters, %d rounds (min / median)\n", static_cast<unsigned long>(kTextLength),
               kRounds);
-  std::printf("bare exchanges on one socket: %.4f / %.4f s\n",
-              *std::min_element(bare.begin(), bare.end()), Median(bare));
-  for (int i = 0; i < 2; ++i) {
-    std::printf("key-sequence run, send/receive wait %d s: %.4f / %.4f s, ratio %.3f / %.3f\n",
-                anCommWaits[i], *std::min_element(run[i].begin(), run[i].end()), Median(run[i]),
-                *std::min_element(run[i].begin(), run[i].end()) /
-                    *std::min_element(bare.begin(), bare.end()),
-                Median(run[i]) / Median(bare));
+  for (int i = 0; i < kWays; ++i) {
+    std::printf("%s: %.4f / %.4f s\n", kNames[i], Min(times[i]), Median(times[i]));
+  }
+  for (const Ratio& ratio : kRatios) {
+    std::printf("%s: %.3f / %.3f\n", ratio.pszWhat,
+                Min(times[ratio.subject]) / Min(times[ratio.baseline]),
+                Median(times[ratio.subject]) / Median(times[ratio.baseline]));
   }
   return 0;
 }

@@ -18,14 +18,14 @@ struct MenuItem {
 
 void PrintTo(const MenuItem& item, std::ostream* os) { *os << item.id << " " << item.text; }
 
-TEST(TapdeckDlg, SystemMenuEndsWithTheThreeCommands) {
+TEST(TapdeckDlg, SystemMenuEndsWithTheFourCommands) {
   CScriptedDlg dlg;
   std::vector<MenuItem> tail;
   int nStandard = 0;
   dlg.m_script = [&](CScriptedDlg& d) {
     HMENU hMenu = d.GetSystemMenu(FALSE);
     int nCount = ::GetMenuItemCount(hMenu);
-    nStandard = nCount - 6;
+    nStandard = nCount - 8;
     for (int i = nStandard; i < nCount; ++i) {
       char szText[256] = {};
       MENUITEMINFOA info = {};
@@ -39,8 +39,9 @@ TEST(TapdeckDlg, SystemMenuEndsWithTheThreeCommands) {
   };
   ASSERT_EQ(dlg.DoModal(), IDOK);
   EXPECT_GT(nStandard, 0) << "the standard items come first";
-  std::vector<MenuItem> expected = {{0, ""}, {32, "共通設定(&U)"},  {0, ""}, {48, "ヘルプ(&H)"},
-                                    {0, ""}, {16, "アプリ情報(&A)"}};
+  std::vector<MenuItem> expected = {
+      {0, ""}, {32, "共通設定(&U)"},   {0, ""}, {48, "ヘルプ(&H)"},
+      {0, ""}, {16, "アプリ情報(&A)"}, {0, ""}, {64, "文字列を送信(&T)..."}};
   EXPECT_EQ(tail, expected);
 }
 

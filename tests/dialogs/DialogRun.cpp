@@ -1,6 +1,19 @@
 #include "tests/dialogs/DialogRun.h"
 
+#include <commctrl.h>
+
 #include "tests/support/AppDriver.h"
+
+namespace {
+
+// The common controls, as the program makes them ready at start-up: the send-text
+// window's progress bar is one.
+const bool g_bCommonControls = [] {
+  INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+  return ::InitCommonControlsEx(&icc) != FALSE;
+}();
+
+}  // namespace
 
 CDialogRun::CDialogRun(CDialog& dlg) {
   m_thread = std::thread([this, &dlg] {
@@ -126,27 +139,7 @@ void CDialogRun::Type(const char* pszText) const {
 
 void CDialogRun::Click(int nId) const {
   BringToFront();
-  RECT rc;
-  ::GetWindowRect(Item(nId), &rc);
-  const POINT target = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  // Under Wine a pointer position from the X server can still arrive after a move and put
-  // the pointer back: the move is repeated until the pointer stays on the control.
-  int nSteady = 0;
-  WaitFor([&] {
-    POINT pt;
-    ::GetCursorPos(&pt);
-    if (pt.x != target.x || pt.y != target.y) {
-      ::SetCursorPos(target.x, target.y);
-      nSteady = 0;
-      return false;
-    }
-    return ++nSteady >= 5;
-  });
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
+  CAppDriver::ClickSettled(Item(nId));
 }
 
 std::string TextOf(HWND hWnd) {

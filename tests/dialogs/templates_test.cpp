@@ -1,4 +1,4 @@
-// The three dialog templates as the window system builds them: caption, size, font and
+// The dialog templates as the window system builds them: caption, size, font and
 // styles of each dialog, and every control in template order (which is the tab order)
 // with its class, styles, place, size and text.
 #include <gtest/gtest.h>
@@ -179,7 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {IDC_PERMIT_ID_HINT, "Static", kLabel, 228, 91, 59, 8, "（英数20文字まで）"},
                 {IDOK, "Button", kOwnerDraw, 188, 116, 50, 18, "設定"},
                 {IDCANCEL, "Button", kOwnerDraw, 242, 116, 50, 18, "キャンセル"},
-            }}),
+            }},
+        Template{"SendText",
+                 IDD_SEND_TEXT,
+                 "文字列を送信",
+                 300,
+                 174,
+                 {
+                     // Enter in the box makes a new line instead of pressing a button.
+                     {IDC_SEND_TEXT_BOX, "Edit",
+                      ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_TABSTOP,
+                      7, 7, 286, 112, ""},
+                     {IDC_SEND_TEXT_PROGRESS, "msctls_progress32", 0, 7, 124, 286, 9, nullptr},
+                     {IDC_SEND_TEXT_RESULT, "Static", SS_LEFT | SS_NOPREFIX, 7, 137, 286, 12, ""},
+                     {IDOK, "Button", kOwnerDraw, 189, 153, 50, 16, "送信"},
+                     {IDCANCEL, "Button", kOwnerDraw, 243, 153, 50, 16, "キャンセル"},
+                 }}),
     [](const testing::TestParamInfo<Template>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "keyboard/CharTable.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/ScriptedLink.h"
@@ -52,6 +53,9 @@ class CTestMailbox : public CWorkerMailbox {
     Note("arm " + std::to_string(nMilliseconds));
   }
   void DisarmReceiveDeadline() override { Note("disarm"); }
+  void PostKeysDone(size_t nDone, size_t nTotal) override {
+    Note("keys " + std::to_string(nDone) + "/" + std::to_string(nTotal));
+  }
 
   // Waits until nCount runs have reported their end; false if they did not.
   bool WaitForDone(int nCount) {
@@ -91,6 +95,18 @@ WorkerJob KeyStateJob() {
   job.kind = WorkerJob::Kind::kRequest;
   job.request.nCommand = kCommandKeyState;
   std::snprintf(job.request.szRequest, sizeof(job.request.szRequest), "9014");
+  return job;
+}
+
+// A job that types strText, as the window's send-text job does.
+WorkerJob TypingJob(const std::string& strText) {
+  WorkerJob job;
+  job.kind = WorkerJob::Kind::kKeySequence;
+  job.sequence.makeCombos = [strText](bool bCapsLockOn, std::vector<keyboard::KeyCombo>* pCombos) {
+    return keyboard::TextToKeyCombos(strText.data(), strText.size(),
+                                     keyboard::TextCoding::kShiftJis, bCapsLockOn, pCombos,
+                                     nullptr);
+  };
   return job;
 }
 
@@ -214,6 +230,74 @@ TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
   ASSERT_TRUE(worker.TakeOutcome(&outcome, &nCommand));
   EXPECT_EQ(outcome.nResult, -1);
   EXPECT_EQ(nCommand, kCommandKeyState) << "reported under the command the run carried";
+}
+
+TEST_F(RequestWorker, TypesATextInOneRunAndReportsEachKey) {
+  // The server's CapsLock is on: "a" goes with Shift, "B" without.
+  CScriptedLink link({"4,0,01\n", "1,0\n", "1,0\n", "4,0,01\n"});
+  CRequestWorker worker(link, m_common, m_mailbox);
+  ASSERT_TRUE(worker.Start(TypingJob("aB")));
+  ASSERT_TRUE(m_mailbox.WaitForDone(1));
+  EXPECT_EQ(link.m_strSent, "6,3,901410,4,1041,0,08,4,42,0,0");
+  EXPECT_EQ(m_mailbox.Calls(), (Lines{"arm 60000", "disarm", "keys 0/2", "arm 60000", "disarm",
+                                      "keys 1/2", "arm 60000", "disarm", "keys 2/2", "done"}));
+  KeySequenceOutcome outcome;
+  ASSERT_TRUE(worker.TakeSequenceOutcome(&outcome));
+  EXPECT_EQ(outcome.end, KeySequenceEnd::kDone);
+  EXPECT_EQ(outcome.nDone, 2u);
+  EXPECT_TRUE(outcome.bCapsLockOn);
+  EXPECT_FALSE(worker.TakeSequenceOutcome(&outcome)) << "taken once";
+  EXPECT_TRUE(worker.IsBusy());
+  worker.Finish();
+
+  // The same thread then carries a single request again.
+  ASSERT_TRUE(worker.Start(KeyStateJob()));
+  ASSERT_TRUE(m_mailbox.WaitForDone(2));
+  RequestOutcome request;
+  short nCommand = kCommandNone;
+  ASSERT_TRUE(worker.TakeOutcome(&request, &nCommand));
+  EXPECT_EQ(nCommand, kCommandKeyState);
+  EXPECT_EQ(request.nResult, 0);
+  EXPECT_EQ(m_mailbox.Threads()[1], m_mailbox.Threads()[0]);
+  worker.Finish();
+  EXPECT_TRUE(worker.End(1000));
+}
+
+TEST_F(RequestWorker, CancelStopsATextAfterTheKeyInFlight) {
+  // Key presses are answered late, so that the cancel comes while the first is in flight.
+  CKeyServerProcess server({"--misbehave-on", "4", "--delay-ms", "2000"});
+  ASSERT_NE(server.Port(), 0);
+  std::unique_ptr<CLinkwire> pLink(CreateCLinkwire());
+  const int nIpVersion = 0;
+  const int nWait = 5;
+  const unsigned short nPort = server.Port();
+  pLink->SetIpVersion(nIpVersion);
+  pLink->SetHostName("127.0.0.1");
+  pLink->SetPortNumber(nPort);
+  pLink->SetConnWaitTime(nWait);
+  pLink->SetCommWaitTime(nWait);
+  CRequestWorker worker(*pLink, m_common, m_mailbox);
+
+  ASSERT_TRUE(worker.Start(TypingJob("abcdef")));
+  ASSERT_TRUE(server.WaitForRequests(3));
+  worker.Cancel();
+  ASSERT_TRUE(m_mailbox.WaitForDone(1));
+  KeySequenceOutcome outcome;
+  ASSERT_TRUE(worker.TakeSequenceOutcome(&outcome));
+  EXPECT_EQ(outcome.end, KeySequenceEnd::kCancelled);
+  EXPECT_EQ(outcome.nDone, 1u);
+  EXPECT_EQ(outcome.nTotal, 6u);
+  EXPECT_EQ(server.Requests(), (Lines{"2,0,", "6,3,9014", "8,4,41,0,0"}));
+  worker.Finish();
+
+  // A cancel belongs to its run: the next text goes whole.
+  ASSERT_TRUE(worker.Start(TypingJob("z")));
+  ASSERT_TRUE(m_mailbox.WaitForDone(2));
+  ASSERT_TRUE(worker.TakeSequenceOutcome(&outcome));
+  EXPECT_EQ(outcome.end, KeySequenceEnd::kDone);
+  worker.Finish();
+  pLink->Disconnect();
+  EXPECT_TRUE(worker.End(1000));
 }
 
 // A link whose replies wait until the test lets them go.

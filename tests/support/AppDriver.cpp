@@ -195,10 +195,7 @@ HWND CAppDriver::FocusedWindow() const {
 
 void CAppDriver::Click(HWND hWnd) {
   ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
-  RECT rc;
-  ::GetWindowRect(hWnd, &rc);
-  MovePointer((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  ClickPointer();
+  ClickSettled(hWnd);
 }
 
 bool CAppDriver::MovePointer(int x, int y) {
@@ -226,4 +223,11 @@ void CAppDriver::ClickPointer() {
   in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ::SendInput(2, in, sizeof(INPUT));
+}
+
+void CAppDriver::ClickSettled(HWND hWnd) {
+  RECT rc;
+  ::GetWindowRect(hWnd, &rc);
+  MovePointer((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  ClickPointer();
 }

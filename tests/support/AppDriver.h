@@ -62,6 +62,9 @@ class CAppDriver {
   static bool MovePointer(int x, int y);
   // A click of the left mouse button where the pointer is, with real input.
   static void ClickPointer();
+  // A real click on the centre of a window of another thread, whose window the caller
+  // has brought to the front, once the pointer stays there (MovePointer).
+  static void ClickSettled(HWND hWnd);
   // Polls until the condition holds; false when it did not within the time limit.
   template <class Condition>
   static bool WaitUntil(Condition condition, DWORD nTimeoutMs = kDefaultWaitMs) {

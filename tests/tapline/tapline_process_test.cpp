@@ -149,7 +149,7 @@ TEST_F(TaplineProcess, TypesFromTheCommandLineAndFromStandardInput) {
   // Standard input keeps its bytes: CR LF is one Enter, and a Ctrl+Z is no end of file.
   outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb\x1A");
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.err.find("character 4 (\"\\x1A\")"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("4文字目の「\\x1A」"), std::string::npos) << outcome.err;
   outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(m_server->WaitForRecords(17));
@@ -163,7 +163,7 @@ TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
   // Arrives in the program's own coding: Shift-JIS under Wine, UTF-8 natively.
   const Outcome outcome = Run({"--settings", m_folder.string(), "type", "OKです"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.err.find("character 3 (\""), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("3文字目の「"), std::string::npos) << outcome.err;
   EXPECT_TRUE(m_server->Records().empty());
 }
 
@@ -176,10 +176,12 @@ TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
     const char* out;  // null: not looked at
   };
   const Case cases[] = {
-      {{"--settings", strSettings, "state"}, 0, "NumLock: off\nCapsLock: on\n"},
+      {{"--settings", strSettings, "state"}, 0, "NumLock: オフ\nCapsLock: オン\n"},
       {{"--settings", strSettings, "keys", "Ctrl+Alt+Del"}, 0, ""},
       {{"--settings", strSettings, "power", "off"}, 2, ""},
-      {{"--settings", strSettings, "power", "off", "--yes"}, 0, "asked 127.0.0.1 to shut down\n"},
+      {{"--settings", strSettings, "power", "off", "--yes"},
+       0,
+       "127.0.0.1 にシャットダウンを要求しました。\n"},
       {{"--help"}, 0, nullptr},
       // Beside the program there are no settings files.
       {{"state"}, 2, ""},

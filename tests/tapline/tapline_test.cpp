@@ -175,16 +175,16 @@ TEST_F(Tapline, TextThatNoKeyTypesSendsNothing) {
     std::string named;
   };
   const Case cases[] = {
-      {"ab" + strKana, "character 3 (\"" + strKana.substr(0, strKana.size() / 2) + "\")"},
-      {"ok\x01", "character 3 (\"\\x01\")"},
-      {"a\r\nb\x7F", "character 4 (\"\\x7F\")"},
+      {"ab" + strKana, "3文字目の「" + strKana.substr(0, strKana.size() / 2) + "」"},
+      {"ok\x01", "3文字目の「\\x01」"},
+      {"a\r\nb\x7F", "4文字目の「\\x7F」"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
     const Result result = Run({"type", c.text});
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("nothing was sent"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("何も送信していません"), std::string::npos) << result.err;
   }
   EXPECT_TRUE(m_server->Records().empty()) << "not even a connection";
 }
@@ -197,19 +197,13 @@ TEST_F(Tapline, StopsAtARefusalOrALostConnectionAndSaysHowMuchArrived) {
     size_t pressed;
   };
   const Case cases[] = {
-      {{"--refuse-keys-from", "3"},
-       kExitRefused,
-       "the server refused a key press after 2 of 6 characters had arrived",
-       3},
-      {{"--refuse-keys"},
-       kExitRefused,
-       "the server refused a key press after 0 of 6 characters had arrived",
-       1},
+      {{"--refuse-keys-from", "3"}, kExitRefused, "キー押下操作を拒否されました（2 / 6 文字）", 3},
+      {{"--refuse-keys"}, kExitRefused, "キー押下操作を拒否されました（0 / 6 文字）", 1},
       {{"--misbehave-on", "4", "--close-mid-reply"},
        kExitNoConnection,
-       "the connection was lost after 0 of 6 characters had arrived",
+       "接続先との通信が切れました（0 / 6 文字）",
        1},
-      {{"--permit-id", "other"}, kExitRefused, "the server refused the identifier of profile 1", 0},
+      {{"--permit-id", "other"}, kExitRefused, "操作許可の認証に失敗しました（接続先 1）", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -228,8 +222,8 @@ TEST_F(Tapline, NoServerIsExitStatusThree) {
   m_server.reset();
   const Result result = Run({"type", "a"});
   EXPECT_EQ(result.status, kExitNoConnection);
-  EXPECT_EQ(result.err,
-            "tapline: cannot connect to 127.0.0.1 port " + std::to_string(nPort) + "\n");
+  EXPECT_EQ(result.err, "tapline: 接続先との通信接続に失敗しました（127.0.0.1 ポート " +
+                            std::to_string(nPort) + "）\n");
 }
 
 TEST_F(Tapline, KeysPressesNamedCombinations) {
@@ -248,7 +242,7 @@ TEST_F(Tapline, UnknownKeyNameIsRefusedWithTheValidNamesBeforeAnythingIsSent) {
     const Result result = Run({"keys", "Enter", pszCombo});
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_EQ(result.err.rfind("tapline: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find("valid key names:\nEsc F1 F2"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("使えるキー名:\nEsc F1 F2"), std::string::npos) << result.err;
   }
   EXPECT_TRUE(m_server->Records().empty());
 }
@@ -257,7 +251,7 @@ TEST_F(Tapline, StatePrintsTheLockKeys) {
   StartServer({"--numlock", "1", "--capslock", "0"});
   const Result result = Run({"state"});
   EXPECT_EQ(result.status, kExitDone) << result.err;
-  EXPECT_EQ(result.out, "NumLock: on\nCapsLock: off\n");
+  EXPECT_EQ(result.out, "NumLock: オン\nCapsLock: オフ\n");
   ASSERT_TRUE(m_server->WaitForRecords(4));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
 }
@@ -276,18 +270,23 @@ TEST_F(Tapline, PowerNeedsYesOrAConfirmationOnATerminal) {
        false,
        "",
        kExitDone,
-       "asked 127.0.0.1 to shut down\n",
+       "127.0.0.1 にシャットダウンを要求しました。\n",
        "Power 1"},
       {{"power", "--yes", "restart"},
        false,
        "",
        kExitDone,
-       "asked 127.0.0.1 to restart\n",
+       "127.0.0.1 に再起動を要求しました。\n",
        "Power 2"},
       {{"power", "restart"}, false, "y\n", kExitUsage, "", nullptr},
       {{"power", "restart"}, true, "n\n", kExitRefused, "", nullptr},
       {{"power", "restart"}, true, "", kExitRefused, "", nullptr},
-      {{"power", "off"}, true, "yes\r\n", kExitDone, "asked 127.0.0.1 to shut down\n", "Power 1"},
+      {{"power", "off"},
+       true,
+       "yes\r\n",
+       kExitDone,
+       "127.0.0.1 にシャットダウンを要求しました。\n",
+       "Power 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[1] + " " + c.answer);
@@ -296,7 +295,8 @@ TEST_F(Tapline, PowerNeedsYesOrAConfirmationOnATerminal) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, c.out);
     if (c.terminal) {
-      EXPECT_NE(result.err.find("? [y/N] "), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("接続先 1（127.0.0.1）を"), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("しますか？ [y/N] "), std::string::npos) << result.err;
     }
     if (c.power == nullptr) {
       EXPECT_TRUE(m_server->Records().empty());
@@ -339,9 +339,9 @@ TEST_F(Tapline, HelpPrintsTheUsageAndTheKeyNames) {
   for (const Lines& arguments : {Lines{"--help"}, Lines{"-h"}, Lines{"keys", "--help"}}) {
     const Result result = Run(arguments);
     EXPECT_EQ(result.status, kExitDone);
-    EXPECT_EQ(result.out.rfind("usage: tapline [--settings DIR] [--profile N] COMMAND\n", 0), 0u);
+    EXPECT_EQ(result.out.rfind("使い方: tapline [--settings DIR] [--profile N] COMMAND\n", 0), 0u);
     EXPECT_NE(result.out.find("Ctrl Win Alt"), std::string::npos);
-    EXPECT_NE(result.out.find("Exit status:"), std::string::npos);
+    EXPECT_NE(result.out.find("終了ステータス:"), std::string::npos);
   }
 }
 
@@ -352,21 +352,21 @@ TEST_F(Tapline, SettingsFilesAndProfiles) {
   WriteProfiles(Profile(1, m_server->Port()) + Profile(2, second.Port()));
   Result result = Run({"--profile", "2", "state"});
   EXPECT_EQ(result.status, kExitDone) << result.err;
-  EXPECT_EQ(result.out, "NumLock: on\nCapsLock: off\n");
+  EXPECT_EQ(result.out, "NumLock: オン\nCapsLock: オフ\n");
   EXPECT_TRUE(m_server->Records().empty());
 
   result = Run({"--profile", "3", "state"});
   EXPECT_EQ(result.status, kExitUsage);
-  EXPECT_EQ(result.err, "tapline: Tapline.ini has no profile 3 (section CommProp03)\n");
+  EXPECT_EQ(result.err, "tapline: Tapline.ini に接続先 3 がありません（セクション CommProp03）\n");
 
   std::filesystem::remove(m_folder / "Tapline.ini");
   result = Run({"state"});
   EXPECT_EQ(result.status, kExitUsage);
-  EXPECT_NE(result.err.find("cannot read the communication settings file"), std::string::npos);
+  EXPECT_NE(result.err.find("通信設定ファイルの読み込みに失敗しました"), std::string::npos);
   std::filesystem::remove(m_folder / "Tapdeck.ini");
   result = Run({"state"});
   EXPECT_EQ(result.status, kExitUsage);
-  EXPECT_NE(result.err.find("cannot read the common settings file"), std::string::npos);
+  EXPECT_NE(result.err.find("共通設定ファイルの読み込みに失敗しました"), std::string::npos);
   EXPECT_TRUE(m_server->Records().empty());
 }
 

@@ -1,0 +1,75 @@
+// The send-text window: a text typed or pasted into a box and sent to the server as key
+// presses, one per character, with a bar and a line that follow the sending and say how it
+// ended. The window edits, checks and shows; its owner carries the text and reports back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "controls/CustomButton.h"
+#include "controls/CustomStatic.h"
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+#include "framework/Gdi.h"
+
+// What the send-text window asks of its owner, on the window's thread.
+class CTextSender {
+ public:
+  virtual ~CTextSender() = default;
+  // Starts sending strText (in code page 932; every character of it is typable). False
+  // when nothing started; the sender has then shown why with ShowOutcome, unless it
+  // ignores the send as it ignores a click. Once started, the sender reports with
+  // ShowProgress and ends with ShowOutcome.
+  virtual bool StartSendingText(const std::string& strText) = 0;
+  // Asks the sending in progress to stop after the key in flight.
+  virtual void CancelSendingText() = 0;
+};
+
+class CSendTextDlg : public CDialogEx {
+ public:
+  // The most characters the box takes.
+  static constexpr int kMaxTextChars = 4096;
+
+  explicit CSendTextDlg(CTextSender& sender);
+
+  // "pszWhat（nDone / nTotal 文字）": how far a sending went, in the line and, when it
+  // has ended, in the owner's status line.
+  static std::string CountText(const char* pszWhat, std::size_t nDone, std::size_t nTotal);
+
+  // For the sender. nDone of nTotal characters have arrived.
+  void ShowProgress(std::size_t nDone, std::size_t nTotal);
+  // The sending has ended, or could not start, as pszText says (in red for a failure),
+  // with nDone characters arrived; the text can be edited and sent again.
+  void ShowOutcome(const char* pszText, bool bFailure, std::size_t nDone);
+
+  CBrush m_brBackground;
+  CEdit m_edText;
+  CWnd m_progress;
+  CCustomStatic m_stResult;
+  CCustomButton m_btnSend;
+  CCustomButton m_btnCancel;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  // Enter in the box makes a new line, and on the cancel button cancels; Escape is
+  // dropped, as in the program's other windows.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The send button.
+  void OnOK() override;
+  // The cancel button (and the close box): stops a sending in progress, or else closes
+  // the window.
+  void OnCancel() override;
+
+  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowLine(const char* pszText, bool bFailure);
+  // While a text is sent it cannot be edited or sent again.
+  void SetSending(bool bSending);
+
+  CTextSender& m_sender;
+  bool m_bSending = false;
+};
