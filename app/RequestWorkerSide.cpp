@@ -56,6 +56,9 @@ BOOL CTapdeckDlg::StartWorker() {
 }
 
 LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
+  // The run waits for no reply any more: a disarm that could not be posted must not leave
+  // the deadline to close the connection later.
+  KillTimer(kRecvDeadlineTimer);
   if (m_bSendingText) {
     KeySequenceOutcome sequence;
     if (m_worker.TakeSequenceOutcome(&sequence)) OnTextSent(sequence);

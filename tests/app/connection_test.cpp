@@ -426,6 +426,29 @@ TEST_F(Connection, RunWhoseEndCouldNotBePostedAtOnceStillEndsTheRequest) {
   });
 }
 
+// A run whose disarming of the receive deadline never reached the window leaves no
+// deadline behind to close the connection later.
+TEST_F(Connection, DeadlineWhoseDisarmWasLostIsStoppedWhenTheRunEnds) {
+  StartServer({"--misbehave-on", "4", "--delay-ms", "1500"});
+  AddProfile(1, m_server->Port());
+  Run([&](CScriptedDlg& d) {
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    Click(d, IDC_KEY_A, STN_CLICKED);
+    // The deadline is armed while the key press waits for its late reply...
+    ASSERT_TRUE(m_server->WaitForRecords(4));
+    PumpUntil([] { return false; }, 300);
+    // ...and what the worker posts after the reply (the disarm, the run's end) does not
+    // reach the window at first.
+    d.m_mailbox.Close();
+    ::Sleep(2000);
+    d.m_mailbox.Open(d);
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "A", kBlack);
+    EXPECT_FALSE(::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer)) << "no deadline left armed";
+  });
+}
+
 TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
   StartServer({"--refuse-keys", "--capslock", "1"});
   AddProfile(1, m_server->Port());
