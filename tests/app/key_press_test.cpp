@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/support/AppDriver.h"
-#include "tests/support/KeyServerProcess.h"
+#include "tests/support/AppSession.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -30,38 +29,14 @@ const COLORREF kRed = RGB(255, 0, 0);
 const std::vector<std::string> kConnectRecords = {"Connected", "Auth ok", "KeyState 9014"};
 
 // One run of the program against one server.
-class Session {
+class Session : public CAppSession {
  public:
   Session(const std::vector<std::string>& serverOptions, int nPermitPhysical)
-      : m_server(WithPermitId(serverOptions)) {
-    char szTapdeck[256];
-    snprintf(szTapdeck, sizeof(szTapdeck),
-             "[CommProp]\r\nRecvWaitTime=10\r\nWriteLog=0\r\n"
-             "[KeyboardProp]\r\nPermitPhysical=%d\r\nPermitBeep=0\r\n",
-             nPermitPhysical);
-    char szTapline[256];
-    snprintf(szTapline, sizeof(szTapline),
-             "[CommProp01]\r\nIpVersion=0\r\nHostName=127.0.0.1\r\nPortNumber=%u\r\n"
-             "ConnWaitTime=10\r\nCommWaitTime=10\r\nPermitId=%s\r\n",
-             static_cast<unsigned>(m_server.Port()), kPermitId);
-    m_app.WriteFile("Tapdeck.ini", szTapdeck);
-    m_app.WriteFile("Tapline.ini", szTapline);
-  }
-
-  // Starts the program; false when the server or the window did not come up.
-  bool Start() {
-    if (m_server.Port() == 0 || !m_app.Launch()) return false;
-    m_hMain = m_app.WaitForMainWindow();
-    return m_hMain != nullptr;
-  }
-
-  CAppDriver& App() { return m_app; }
-  HWND Main() const { return m_hMain; }
-  HWND Item(int nId) const { return ::GetDlgItem(m_hMain, nId); }
+      : CAppSession(serverOptions, TapdeckIni(nPermitPhysical), kPermitId) {}
 
   // Presses the connect button and waits until the opening requests are answered.
   bool Connect() {
-    CAppDriver::PressButton(m_hMain, IDC_CONNECT);
+    CAppDriver::PressButton(Main(), IDC_CONNECT);
     return WaitConnected();
   }
   bool WaitConnected() {
@@ -72,34 +47,32 @@ class Session {
   // A click on a key as the key control reports it, handled before this returns.
   void Click(int nId) {
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(m_hMain, WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
+    ::SendMessageTimeoutA(Main(), WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
                           reinterpret_cast<LPARAM>(Item(nId)), SMTO_NORMAL,
                           CAppDriver::kDefaultWaitMs, &result);
   }
   // The same for a click whose handler asks a question and so does not return at once.
   void PostClick(int nId) {
-    ::PostMessageA(m_hMain, WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
+    ::PostMessageA(Main(), WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
                    reinterpret_cast<LPARAM>(Item(nId)));
   }
 
   // The next nCount records of the server; fewer when they do not come.
   std::vector<std::string> TakeRecords(size_t nCount) {
-    m_server.WaitForRecords(m_nSeen + nCount);
-    std::vector<std::string> records = m_server.Records();
+    Server().WaitForRecords(m_nSeen + nCount);
+    std::vector<std::string> records = Server().Records();
     if (records.size() > m_nSeen + nCount) records.resize(m_nSeen + nCount);
     std::vector<std::string> taken(records.begin() + static_cast<std::ptrdiff_t>(m_nSeen),
                                    records.end());
     m_nSeen = records.size();
     return taken;
   }
-  size_t RecordCount() const { return m_server.Records().size(); }
+  size_t RecordCount() const { return Server().Records().size(); }
   // The last request whole, as the server received it.
   std::string LastRequest() const {
-    const std::vector<std::string> requests = m_server.Requests();
+    const std::vector<std::string> requests = Server().Requests();
     return requests.empty() ? "" : requests.back();
   }
-
-  std::string Status() const { return CAppDriver::WindowText(Item(IDC_STATUS)); }
 
   // Waits until the reply to the last request has been handled and no request runs: the
   // status line names a result, and a click on Shift is taken (it clears the status line)
@@ -115,25 +88,16 @@ class Session {
     });
   }
 
-  // The face colour of a control, away from its caption.
-  COLORREF Face(int nId) const {
-    const Image shot = CaptureScreen(Item(nId));
-    return shot.At(2, shot.height - 3);
-  }
-  bool WaitFace(int nId, COLORREF cr) const {
-    return CAppDriver::WaitUntil([&] { return Face(nId) == cr; }, 5000);
-  }
-
  private:
-  static std::vector<std::string> WithPermitId(std::vector<std::string> options) {
-    options.push_back("--permit-id");
-    options.push_back(kPermitId);
-    return options;
+  static std::string TapdeckIni(int nPermitPhysical) {
+    char szTapdeck[256];
+    snprintf(szTapdeck, sizeof(szTapdeck),
+             "[CommProp]\r\nRecvWaitTime=10\r\nWriteLog=0\r\n"
+             "[KeyboardProp]\r\nPermitPhysical=%d\r\nPermitBeep=0\r\n",
+             nPermitPhysical);
+    return szTapdeck;
   }
 
-  CKeyServerProcess m_server;
-  CAppDriver m_app;
-  HWND m_hMain = nullptr;
   size_t m_nSeen = 0;
 };
 

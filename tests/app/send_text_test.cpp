@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/support/AppDriver.h"
-#include "tests/support/KeyServerProcess.h"
+#include "tests/support/AppSession.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -35,92 +34,57 @@ const COLORREF kCapsLockOnFace = RGB(224, 255, 255);
 const Lines kConnectRecords = {"Connected", "Auth ok", "KeyState 9014"};
 
 // One run of the program against one server.
-class Session {
+class Session : public CAppSession {
  public:
   explicit Session(const Lines& serverOptions, const std::string& strLogDir = "")
-      : m_server(WithPermitId(serverOptions)) {
-    std::string strTapdeck = "[CommProp]\r\nRecvWaitTime=10\r\n";
-    strTapdeck += strLogDir.empty() ? "WriteLog=0\r\n"
-                                    : "WriteLog=1\r\nLogLevel=6\r\nLogDir=" + strLogDir + "\r\n";
-    strTapdeck += "[KeyboardProp]\r\nPermitPhysical=0\r\nPermitBeep=0\r\n";
-    char szTapline[256];
-    std::snprintf(szTapline, sizeof(szTapline),
-                  "[CommProp01]\r\nIpVersion=0\r\nHostName=127.0.0.1\r\nPortNumber=%u\r\n"
-                  "ConnWaitTime=10\r\nCommWaitTime=10\r\nPermitId=%s\r\n",
-                  static_cast<unsigned>(m_server.Port()), kPermitId);
-    m_app.WriteFile("Tapdeck.ini", strTapdeck);
-    m_app.WriteFile("Tapline.ini", szTapline);
-  }
-
-  // Starts the program; false when the server or the window did not come up.
-  bool Start() {
-    if (m_server.Port() == 0 || !m_app.Launch()) return false;
-    m_hMain = m_app.WaitForMainWindow();
-    return m_hMain != nullptr;
-  }
-
-  CAppDriver& App() { return m_app; }
-  CKeyServerProcess& Server() { return m_server; }
-  HWND Main() const { return m_hMain; }
-  HWND Item(int nId) const { return ::GetDlgItem(m_hMain, nId); }
+      : CAppSession(serverOptions, TapdeckIni(strLogDir), kPermitId) {}
 
   bool Connect() {
-    CAppDriver::PressButton(m_hMain, IDC_CONNECT);
-    return m_server.WaitForRecords(kConnectRecords.size()) &&
-           m_server.Records() == kConnectRecords &&
+    CAppDriver::PressButton(Main(), IDC_CONNECT);
+    return Server().WaitForRecords(kConnectRecords.size()) &&
+           Server().Records() == kConnectRecords &&
            CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(Item(IDC_CONNECT)) == "入"; });
   }
 
   // The system-menu command, as the menu sends it.
-  void PostSendTextCommand() { ::PostMessageA(m_hMain, WM_SYSCOMMAND, kSendTextCommand, 0); }
+  void PostSendTextCommand() { ::PostMessageA(Main(), WM_SYSCOMMAND, kSendTextCommand, 0); }
   // Opens the send-text window; null when it did not open.
   HWND OpenSendText() {
     PostSendTextCommand();
     HWND hDlg = nullptr;
     CAppDriver::WaitUntil(
-        [&] { return (hDlg = m_app.FindWindowByCaption(kSendTextCaption)) != nullptr; });
+        [&] { return (hDlg = App().FindWindowByCaption(kSendTextCaption)) != nullptr; });
     return hDlg;
   }
 
   // A click on a key as the key control reports it.
   void ClickKey(int nId) {
-    ::PostMessageA(m_hMain, WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
+    ::PostMessageA(Main(), WM_COMMAND, MAKEWPARAM(nId, STN_CLICKED),
                    reinterpret_cast<LPARAM>(Item(nId)));
   }
 
-  std::string Status() const { return CAppDriver::WindowText(Item(IDC_STATUS)); }
   bool StatusIsRed() const {
     return CAppDriver::WaitUntil([&] { return CaptureScreen(Item(IDC_STATUS)).Contains(kRed); },
                                  5000);
-  }
-  // The face colour of a key, away from its caption.
-  COLORREF Face(int nId) const {
-    const Image shot = CaptureScreen(Item(nId));
-    return shot.At(2, shot.height - 3);
-  }
-  bool WaitFace(int nId, COLORREF cr) const {
-    return CAppDriver::WaitUntil([&] { return Face(nId) == cr; }, 5000);
   }
 
   // The key presses the server has recorded.
   Lines KeyPresses() const {
     Lines presses;
-    for (const std::string& strRecord : m_server.Records()) {
+    for (const std::string& strRecord : Server().Records()) {
       if (strRecord.rfind("KeyPress", 0) == 0) presses.push_back(strRecord);
     }
     return presses;
   }
 
  private:
-  static Lines WithPermitId(Lines options) {
-    options.push_back("--permit-id");
-    options.push_back(kPermitId);
-    return options;
+  static std::string TapdeckIni(const std::string& strLogDir) {
+    std::string strTapdeck = "[CommProp]\r\nRecvWaitTime=10\r\n";
+    strTapdeck += strLogDir.empty() ? "WriteLog=0\r\n"
+                                    : "WriteLog=1\r\nLogLevel=6\r\nLogDir=" + strLogDir + "\r\n";
+    strTapdeck += "[KeyboardProp]\r\nPermitPhysical=0\r\nPermitBeep=0\r\n";
+    return strTapdeck;
   }
-
-  CKeyServerProcess m_server;
-  CAppDriver m_app;
-  HWND m_hMain = nullptr;
 };
 
 // The send-text window of another process.
