@@ -109,20 +109,11 @@ LRESULT CCommSetupDlg::OnShowWindow(WPARAM wParam, LPARAM lParam) {
 BOOL CCommSetupDlg::OnEnterKey(HWND hFocus) {
   // Each box hands the focus on to the next; the last one to the OK button, which is not
   // pressed.
-  const struct {
-    const CWnd& from;
-    CWnd& to;
-  } chain[] = {
+  const FocusStep chain[] = {
       {m_edHostName, m_edPort},     {m_edPort, m_edConnWait}, {m_edConnWait, m_edCommWait},
       {m_edCommWait, m_edPermitId}, {m_edPermitId, m_btnOk},
   };
-  for (const auto& step : chain) {
-    if (hFocus == step.from.m_hWnd) {
-      step.to.SetFocus();
-      return TRUE;
-    }
-  }
-  return FALSE;
+  return MoveFocusAlong(hFocus, chain, sizeof(chain) / sizeof(chain[0]));
 }
 
 BOOL CCommSetupDlg::SaveProfile() {

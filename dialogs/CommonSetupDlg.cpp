@@ -108,21 +108,12 @@ BOOL CCommonSetupDlg::OnEnterKey(HWND hFocus) {
   }
   // Each box or check box hands the focus on to the next; the last one to the OK button,
   // which is not pressed.
-  const struct {
-    const CWnd& from;
-    CWnd& to;
-  } chain[] = {
+  const FocusStep chain[] = {
       {m_edRecvWait, m_btnSelectFolder},      {m_edLogDir, m_btnWriteLog},
       {m_btnWriteLog, m_cbLogLevel},          {m_cbLogLevel, m_btnPermitPhysical},
       {m_btnPermitPhysical, m_btnPermitBeep}, {m_btnPermitBeep, m_btnOk},
   };
-  for (const auto& step : chain) {
-    if (hFocus == step.from.m_hWnd) {
-      step.to.SetFocus();
-      return TRUE;
-    }
-  }
-  return FALSE;
+  return MoveFocusAlong(hFocus, chain, sizeof(chain) / sizeof(chain[0]));
 }
 
 void CCommonSetupDlg::OnSelectFolder() {

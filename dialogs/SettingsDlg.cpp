@@ -61,6 +61,16 @@ void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, int nLabels) {
   m_btnCancel.Invalidate();
 }
 
+BOOL CSettingsDlg::MoveFocusAlong(HWND hFocus, const FocusStep* pChain, size_t nSteps) {
+  for (size_t i = 0; i < nSteps; ++i) {
+    if (hFocus == pChain[i].from.m_hWnd) {
+      pChain[i].to.SetFocus();
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 int CSettingsDlg::ReadNumber(const CWnd& box, int nMin, int nMax) {
   char szText[4096] = {};
   box.GetWindowText(szText, sizeof szText);

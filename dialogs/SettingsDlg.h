@@ -24,6 +24,13 @@ class CSettingsDlg : public CDialogEx {
 
   // Enter with the focus on hFocus: TRUE when the dialog moved the focus or acted.
   virtual BOOL OnEnterKey(HWND hFocus) = 0;
+  // One step of a dialog's Enter chain: Enter on `from` gives the focus to `to`.
+  struct FocusStep {
+    const CWnd& from;
+    CWnd& to;
+  };
+  // Moves the focus one step along the chain; FALSE when hFocus is on none of its steps.
+  static BOOL MoveFocusAlong(HWND hFocus, const FocusStep* pChain, size_t nSteps);
   // Checks the controls before anything is written; a check that fails has told the user.
   virtual BOOL CheckInput() { return TRUE; }
   // Writes the controls into the records and saves the file; FALSE at the first write
