@@ -128,6 +128,19 @@ driver wait-dialog 遠隔キーボードクライアント共通設定 ||
   { echo "demo: the common settings dialog did not open" >&2; exit 1; }
 shot "System menu, common settings: the settings dialog"
 driver press 遠隔キーボードクライアント共通設定 2
+driver click 1007
+wait_records 1
+driver select 1
+driver click 1007
+wait_records 3
+driver syscommand 64
+driver wait-dialog 文字列を送信 || { echo "demo: the send-text window did not open" >&2; exit 1; }
+driver type 文字列を送信 1201 'ls -l'
+shot "Back on localhost, system menu, send a text: the text typed in"
+driver press 文字列を送信 1
+wait_records 6
+shot "Sent: a key-state request, then one key press per character"
+driver press 文字列を送信 2
 driver quit
 wait "$tapdeck_pid"
 

@@ -6,6 +6,8 @@
 //   demo_driver syscommand N           the system menu command N
 //   demo_driver wait-dialog CAPTION    wait for a window of the program with this caption
 //   demo_driver press CAPTION ID       press button ID of the window with this caption
+//   demo_driver type CAPTION ID TEXT   put TEXT in box ID of the window with this caption,
+//                                      as a paste would
 //   demo_driver status                 print the status line
 //   demo_driver rect                   bring the program to the front and print the area
 //                                      of its windows, WxH+X+Y
@@ -118,6 +120,13 @@ int main(int argc, char** argv) {
     if (hDialog == nullptr || !CAppDriver::PressButton(hDialog, std::atoi(argv[3]))) {
       return Fail("no such window or button");
     }
+    return 0;
+  }
+  if (strCommand == "type" && argc == 5) {
+    HWND hDialog = FindByCaption(argv[2], false);
+    HWND hBox = hDialog != nullptr ? ::GetDlgItem(hDialog, std::atoi(argv[3])) : nullptr;
+    if (hBox == nullptr) return Fail("no such window or box");
+    ::SendMessageA(hBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
     return 0;
   }
   if (strCommand == "status") {
