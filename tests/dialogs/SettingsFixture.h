@@ -11,6 +11,7 @@
 #include <string>
 
 #include "settings/SettingsFiles.h"
+#include "tests/support/DeleteTree.h"
 
 class SettingsFixture : public testing::Test {
  protected:
@@ -59,26 +60,6 @@ class SettingsFixture : public testing::Test {
   CTapdeckFile* m_pCommon = nullptr;
   CTaplineFile* m_pComm = nullptr;
   std::string m_strScratch;
-
- private:
-  static void DeleteTree(const std::string& strFolder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string strName = fd.cFileName;
-        if (strName == "." || strName == "..") continue;
-        const std::string strPath = strFolder + "\\" + strName;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          DeleteTree(strPath);
-        } else {
-          ::DeleteFileA(strPath.c_str());
-        }
-      } while (::FindNextFileA(hFind, &fd));
-      ::FindClose(hFind);
-    }
-    ::RemoveDirectoryA(strFolder.c_str());
-  }
 };
 
 // Holds a file open without letting anyone replace it, until Release.
