@@ -278,13 +278,42 @@ TEST_F(Connection, KeypadFollowsTheServersNumLock) {
   }
 }
 
+// Whether the window answers a message from another thread while this one, its own,
+// runs its messages.
+bool AnswersAnotherThread(HWND hWnd) {
+  std::atomic<bool> bAnswered{false};
+  std::atomic<bool> bDone{false};
+  std::thread asker([&] {
+    DWORD_PTR nResult = 0;
+    bAnswered = ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &nResult) != 0;
+    bDone = true;
+  });
+  PumpUntil([&] { return bDone.load(); });
+  asker.join();
+  return bAnswered;
+}
+
+// Ends the wait of a request now rather than after the receive deadline's minutes: the
+// deadline, armed on the window while the worker waits, is taken off and fired at once.
+void FireReceiveDeadline(CScriptedDlg& d) {
+  ASSERT_TRUE(PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
+  ASSERT_TRUE(d.RequestInProgress()) << "still waiting";
+  d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
+}
+
+// Each failure, on connecting or on a key press once connected, shows its text in red and
+// leaves a window that answers and a bar from which the next connection (to profile 2, a
+// well-behaved server) works.
 TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
   struct Case {
     const char* name;
     Lines options;
     bool stopServer;
     const char* permitId;
+    bool onKeyPress;        // the fault meets a key press, not the connecting
+    bool untilTheDeadline;  // no reply ever completes: the receive deadline ends the wait
     const char* message;
+    bool staysConnected;  // the user ends the connection with the button
     Lines records;
   };
   const Case cases[] = {
@@ -292,25 +321,90 @@ TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
        {"--permit-id", "right"},
        false,
        "wrong",
+       false,
+       false,
        "操作許可の認証に失敗しました。",
+       false,
        {"Connected", "Auth refused", "Closed"}},
-      {"down", {}, true, nullptr, kConnectFailed, {}},
+      {"down", {}, true, nullptr, false, false, kConnectFailed, false, {}},
+      // The reader stops with its buffer full, the rest of the reply still unread.
+      {"huge reply",
+       {"--misbehave-on", "3", "--huge-reply"},
+       false,
+       nullptr,
+       false,
+       false,
+       "キー状態の取得に失敗しました。",
+       true,
+       {"Connected", "Auth ok", "KeyState 9014", "Closed"}},
+      {"garbage",
+       {"--misbehave-on", "4", "--garbage"},
+       false,
+       nullptr,
+       true,
+       true,
+       "キー押下操作を拒否されました。",
+       false,
+       {"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}},
+      // The authentication request waits unread in the server's buffers.
+      {"never read",
+       {"--never-read"},
+       false,
+       nullptr,
+       false,
+       true,
+       "操作許可の認証に失敗しました。",
+       false,
+       {"Connected, never read"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    m_pProfiles->Clear();  // no identifier left from the row before
     StartServer(c.options);
     AddProfile(1, m_server->Port(), c.permitId);
     if (c.stopServer) m_server.reset();
+    CKeyServerProcess good;
+    ASSERT_NE(0, good.Port());
+    AddProfile(2, good.Port());
     Run([&](CScriptedDlg& d) {
+      d.m_cbProfile.SetCurSel(1);
       ASSERT_TRUE(ClickConnect(d));
+      if (c.onKeyPress) {
+        ASSERT_TRUE(WorkerIdle(d));
+        ASSERT_TRUE(d.m_pLinkwire->IsConnected());
+        Click(d, IDC_KEY_A, STN_CLICKED);
+        // The server has read the key press; what it sends instead of the reply follows.
+        ASSERT_TRUE(m_server->WaitForRecords(4));
+      }
+      if (c.untilTheDeadline) {
+        EXPECT_TRUE(AnswersAnotherThread(d)) << "while the request waits";
+        ASSERT_NO_FATAL_FAILURE(FireReceiveDeadline(d));
+      }
       ASSERT_TRUE(WorkerIdle(d));
       ExpectStatus(d, c.message, kRed);
+      EXPECT_TRUE(AnswersAnotherThread(d));
+      EXPECT_EQ(d.m_pLinkwire->IsConnected(), c.staysConnected);
+      if (c.staysConnected) {
+        ASSERT_TRUE(ClickConnect(d));
+      }
       ExpectDisconnectedBar(d);
+
+      d.m_cbProfile.SetCurSel(2);
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+      ExpectStatus(d, "", kBlack);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(WorkerIdle(d));
+      ExpectStatus(d, "A", kBlack);
     });
     if (m_server) {
       ASSERT_TRUE(m_server->WaitForRecords(c.records.size()));
       EXPECT_EQ(m_server->Records(), c.records);
     }
+    ASSERT_TRUE(good.WaitForRecords(5));
+    EXPECT_EQ(good.Records(),
+              (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
   }
 }
 
@@ -331,11 +425,7 @@ TEST_F(Connection, ReceiveDeadlineEndsAWaitForASilentServer) {
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(m_server->WaitForRecords(3));
-    // The deadline is armed on the window while the worker waits; it is taken off here
-    // and fired at once rather than after its ten minutes.
-    ASSERT_TRUE(PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
-    EXPECT_TRUE(d.RequestInProgress()) << "still waiting";
-    d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
+    ASSERT_NO_FATAL_FAILURE(FireReceiveDeadline(d));
     ASSERT_TRUE(WorkerIdle(d));
     // Reported under the request the worker carried, though the disconnect reset the
     // pending command.
@@ -390,9 +480,7 @@ TEST_F(Connection, EndOfAWaitingKeyPressShowsItsOwnFailureOrNothing) {
       if (c.byUser) {
         ASSERT_TRUE(ClickConnect(d));
       } else {
-        ASSERT_TRUE(
-            PumpUntil([&] { return ::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer) != 0; }));
-        d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
+        ASSERT_NO_FATAL_FAILURE(FireReceiveDeadline(d));
       }
       ASSERT_TRUE(WorkerIdle(d));
       ExpectStatus(d, c.status, c.color);

@@ -1,6 +1,7 @@
 // The settings files beside the test program, loaded into the program's two settings
-// objects as start-up loads them, and a scratch folder for log folders. The test program
-// is alone in its folder, so the files beside it are its own.
+// objects as start-up loads them, a scratch folder for log folders, and the two ways a
+// file is kept from being replaced. The test program is alone in its folder, so the
+// files beside it are its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +9,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "settings/SettingsFiles.h"
+#include "tests/support/DeleteTree.h"
+
+inline std::string ReadBytes(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class SettingsFixture : public testing::Test {
  protected:
@@ -39,11 +47,6 @@ class SettingsFixture : public testing::Test {
     return strPath.substr(0, strPath.find_last_of('\\') + 1) + pszName;
   }
 
-  static std::string ReadBytes(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   static void WriteBytes(const std::string& strPath, const std::string& strBytes) {
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
     out << strBytes;
@@ -59,43 +62,68 @@ class SettingsFixture : public testing::Test {
   CTapdeckFile* m_pCommon = nullptr;
   CTaplineFile* m_pComm = nullptr;
   std::string m_strScratch;
-
- private:
-  static void DeleteTree(const std::string& strFolder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string strName = fd.cFileName;
-        if (strName == "." || strName == "..") continue;
-        const std::string strPath = strFolder + "\\" + strName;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          DeleteTree(strPath);
-        } else {
-          ::DeleteFileA(strPath.c_str());
-        }
-      } while (::FindNextFileA(hFind, &fd));
-      ::FindClose(hFind);
-    }
-    ::RemoveDirectoryA(strFolder.c_str());
-  }
 };
 
-// Holds a file open without letting anyone replace it, until Release.
-class CFileLock {
+// The two ways a settings file is kept from being replaced: another program holds it
+// open, or the user has made it read-only.
+enum class Unwritable { kLockedByAnotherHandle, kReadOnly };
+
+inline constexpr Unwritable kUnwritableWays[] = {Unwritable::kLockedByAnotherHandle,
+                                                 Unwritable::kReadOnly};
+
+inline const char* NameOf(Unwritable how) {
+  return how == Unwritable::kReadOnly ? "ReadOnly" : "LockedByAnotherHandle";
+}
+// For test names and for failure messages.
+inline std::string UnwritableName(const testing::TestParamInfo<Unwritable>& info) {
+  return NameOf(info.param);
+}
+inline void PrintTo(Unwritable how, std::ostream* pStream) { *pStream << NameOf(how); }
+
+inline bool IsReadOnly(const std::string& strPath) {
+  const DWORD nAttributes = ::GetFileAttributesA(strPath.c_str());
+  return nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// Keeps a file from being replaced, in one of the two ways, until Release.
+class CUnwritableFile {
  public:
-  explicit CFileLock(const std::string& strPath)
-      : m_hFile(::CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr)) {}
-  ~CFileLock() { Release(); }
-  CFileLock(const CFileLock&) = delete;
-  CFileLock& operator=(const CFileLock&) = delete;
-  bool Held() const { return m_hFile != INVALID_HANDLE_VALUE; }
+  CUnwritableFile(const std::string& strPath, Unwritable how) : m_strPath(strPath), m_how(how) {
+    if (how == Unwritable::kReadOnly) {
+      m_bHeld = ::SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+    } else {
+      m_hFile = ::CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+      m_bHeld = m_hFile != INVALID_HANDLE_VALUE;
+    }
+  }
+  // Also at the end of a test that failed half-way, so that the next one can write it.
+  ~CUnwritableFile() { Release(); }
+  CUnwritableFile(const CUnwritableFile&) = delete;
+  CUnwritableFile& operator=(const CUnwritableFile&) = delete;
+
+  bool Held() const { return m_bHeld; }
   void Release() {
-    if (m_hFile != INVALID_HANDLE_VALUE) ::CloseHandle(m_hFile);
-    m_hFile = INVALID_HANDLE_VALUE;
+    if (!m_bHeld) return;
+    if (m_how == Unwritable::kReadOnly) {
+      ::SetFileAttributesA(m_strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    } else {
+      ::CloseHandle(m_hFile);
+    }
+    m_bHeld = false;
+  }
+
+  // The file holds exactly these bytes and, made read-only, still has that attribute.
+  void ExpectUntouched(const std::string& strBytes) const {
+    EXPECT_EQ(ReadBytes(m_strPath), strBytes);
+    if (m_how == Unwritable::kReadOnly) {
+      EXPECT_TRUE(IsReadOnly(m_strPath)) << "still read-only";
+    }
   }
 
  private:
-  HANDLE m_hFile;
+  const std::string m_strPath;
+  const Unwritable m_how;
+  HANDLE m_hFile = INVALID_HANDLE_VALUE;
+  bool m_bHeld = false;
 };

@@ -194,17 +194,19 @@ TEST_F(CommSetup, EscapeChangesNothingAndEnterOnCancelCancels) {
 }
 
 // ---------------------------------------------------------------------------------------
-// A failed save
+// A failed save: the file locked by another program, or made read-only
 
-TEST_F(CommSetup, FailedSaveOfANewProfileLeavesNoSectionBehind) {
+class CommSetupFailedSave : public CommSetup, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(CommSetupFailedSave, OfANewProfileLeavesNoSectionBehind) {
   Load("", kProfiles);
   const std::string strBefore = m_pComm->Snapshot();
   CCommSetupDlg dlg;
   dlg.m_nProfileNo = 3;
   CDialogRun run(dlg);
   SetText(run, IDC_HOST_NAME, "gamma");
-  CFileLock lock(Beside("Tapline.ini"));
-  ASSERT_TRUE(lock.Held());
+  CUnwritableFile unwritable(Beside("Tapline.ini"), GetParam());
+  ASSERT_TRUE(unwritable.Held());
   CAppDriver::PressButton(run.Window(), IDOK);
   CDialogRun::MessageBoxSeen box = run.WaitForMessageBox();
   ASSERT_NE(box.hWnd, nullptr);
@@ -220,10 +222,13 @@ TEST_F(CommSetup, FailedSaveOfANewProfileLeavesNoSectionBehind) {
 
   CAppDriver::PressButton(run.Window(), IDCANCEL);
   EXPECT_EQ(run.Result(), IDCANCEL);
-  lock.Release();
-  EXPECT_EQ(File(), kProfiles);
+  unwritable.ExpectUntouched(kProfiles);
+  unwritable.Release();
   EXPECT_EQ(m_pComm->Snapshot(), strBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CommSetupFailedSave, testing::ValuesIn(kUnwritableWays),
+                         UnwritableName);
 
 // ---------------------------------------------------------------------------------------
 // The identifier box: a password box with the letters-and-digits filter

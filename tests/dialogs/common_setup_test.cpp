@@ -279,9 +279,11 @@ TEST_F(CommonSetup, EscapeChangesNothingAndEnterOnCancelCancels) {
 }
 
 // ---------------------------------------------------------------------------------------
-// A failed save
+// A failed save: the file locked by another program, or made read-only
 
-TEST_F(CommonSetup, FailedSaveTakesTheRecordsBackAndKeepsTheDialogOpen) {
+class CommonSetupFailedSave : public CommonSetup, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(CommonSetupFailedSave, TakesTheRecordsBackAndKeepsTheDialogOpen) {
   // No keyboard section yet: the failed save must not leave one behind in memory.
   const std::string strFile = "[CommProp]\r\nRecvWaitTime=25\r\n";
   Load(strFile, "");
@@ -293,8 +295,8 @@ TEST_F(CommonSetup, FailedSaveTakesTheRecordsBackAndKeepsTheDialogOpen) {
   SetText(run, IDC_LOG_DIR, strFolder);
   ::SendMessageA(run.Item(IDC_PERMIT_BEEP), BM_CLICK, 0, 0);
 
-  CFileLock lock(Beside("Tapdeck.ini"));
-  ASSERT_TRUE(lock.Held());
+  CUnwritableFile unwritable(Beside("Tapdeck.ini"), GetParam());
+  ASSERT_TRUE(unwritable.Held());
   CAppDriver::PressButton(run.Window(), IDOK);
   CDialogRun::MessageBoxSeen box = run.WaitForMessageBox();
   ASSERT_NE(box.hWnd, nullptr);
@@ -306,8 +308,8 @@ TEST_F(CommonSetup, FailedSaveTakesTheRecordsBackAndKeepsTheDialogOpen) {
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box.hWnd); }));
   EXPECT_FALSE(run.Ended());
   EXPECT_EQ(m_pCommon->Snapshot(), strBefore) << "the records are as before";
-  lock.Release();
-  EXPECT_EQ(File(), strFile);
+  unwritable.ExpectUntouched(strFile);
+  unwritable.Release();
 
   // Nothing was kept from the failed attempt; the same values save once the file can be
   // replaced.
@@ -318,13 +320,14 @@ TEST_F(CommonSetup, FailedSaveTakesTheRecordsBackAndKeepsTheDialogOpen) {
   EXPECT_EQ(m_pCommon->Snapshot(), File());
 }
 
-TEST_F(CommonSetup, CancelAfterAFailedSaveLeavesWhatTheFileHolds) {
+TEST_P(CommonSetupFailedSave, CancelAfterwardsLeavesWhatTheFileHolds) {
   Load(kFullFile, "");
   const std::string strBefore = m_pCommon->Snapshot();
   CCommonSetupDlg dlg;
   CDialogRun run(dlg);
   SetText(run, IDC_RECV_WAIT, "1");
-  CFileLock lock(Beside("Tapdeck.ini"));
+  CUnwritableFile unwritable(Beside("Tapdeck.ini"), GetParam());
+  ASSERT_TRUE(unwritable.Held());
   CAppDriver::PressButton(run.Window(), IDOK);
   CDialogRun::MessageBoxSeen box = run.WaitForMessageBox();
   ASSERT_NE(box.hWnd, nullptr);
@@ -333,11 +336,14 @@ TEST_F(CommonSetup, CancelAfterAFailedSaveLeavesWhatTheFileHolds) {
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box.hWnd); }));
   CAppDriver::PressButton(run.Window(), IDCANCEL);
   EXPECT_EQ(run.Result(), IDCANCEL);
-  lock.Release();
+  unwritable.ExpectUntouched(kFullFile);
+  unwritable.Release();
   EXPECT_EQ(Int(kCommPropSection, kRecvWaitTimeKey), 25);
   EXPECT_EQ(m_pCommon->Snapshot(), strBefore);
-  EXPECT_EQ(File(), kFullFile);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CommonSetupFailedSave, testing::ValuesIn(kUnwritableWays),
+                         UnwritableName);
 
 // ---------------------------------------------------------------------------------------
 // The folder browser

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/support/DeleteTree.h"
+
 const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
 const char CAppDriver::kAppTitle[] = "Tapdeck";
 
@@ -14,25 +16,6 @@ std::string OwnFolder() {
   ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
   std::string strPath = szPath;
   return strPath.substr(0, strPath.find_last_of("\\/") + 1);
-}
-
-void DeleteTree(const std::string& strFolder) {
-  WIN32_FIND_DATAA fd;
-  HANDLE hFind = ::FindFirstFileA((strFolder + "\\*").c_str(), &fd);
-  if (hFind != INVALID_HANDLE_VALUE) {
-    do {
-      std::string strName = fd.cFileName;
-      if (strName == "." || strName == "..") continue;
-      std::string strPath = strFolder + "\\" + strName;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTree(strPath);
-      } else {
-        ::DeleteFileA(strPath.c_str());
-      }
-    } while (::FindNextFileA(hFind, &fd));
-    ::FindClose(hFind);
-  }
-  ::RemoveDirectoryA(strFolder.c_str());
 }
 
 }  // namespace
