@@ -4,8 +4,16 @@
 
 #include "controls/ControlLook.h"
 
+BEGIN_MESSAGE_MAP(CCustomButton, CButton)
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+END_MESSAGE_MAP()
+
 CCustomButton::CCustomButton() : m_logFont(DefaultControlLogFont()) {
   m_font.CreateFontIndirect(&m_logFont);
+}
+
+LRESULT CCustomButton::OnLButtonDblClk(WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
 }
 
 void CCustomButton::SetBackColor(COLORREF cr) { m_crBack = cr; }

@@ -11,10 +11,6 @@
 
 BEGIN_MESSAGE_MAP(CSendTextDlg, CDialogEx)
 ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-// An owner-draw button reports the second of two quick clicks as a double click: it is a
-// click all the same (cancel, then close once the sending has stopped).
-ON_CONTROL(BN_DOUBLECLICKED, IDOK, OnOK)
-ON_CONTROL(BN_DOUBLECLICKED, IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CSendTextDlg::CSendTextDlg(CTextSender& sender) : CDialogEx(IDD_SEND_TEXT), m_sender(sender) {}

@@ -53,8 +53,7 @@ TEST_F(ConnectionProcess, ButtonConnectsAndDisconnects) {
   ASSERT_TRUE(CaptionBecomes("入"));
   ASSERT_TRUE(m_server->WaitForRecords(3));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_hMain, IDC_PROFILE)));
-  // A second click soon after the first would be a double click, which is no click.
-  ::Sleep(::GetDoubleClickTime() + 100);
+  // Soon after the first, the second click may reach the button as a double click.
   CAppDriver::Click(m_hConnect);
   ASSERT_TRUE(CaptionBecomes("切"));
   ASSERT_TRUE(m_server->WaitForRecords(4));

@@ -1,8 +1,9 @@
 // The custom controls under Wine: real windows from a dialog template, painted by the
 // system's paint cycle (or by DrawItem on a bitmap) and read back pixel by pixel; typed
-// characters sent as WM_CHAR to the real edit box.
+// characters sent as WM_CHAR to the real edit box; clicks made with real mouse input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "controls/KeyButton.h"
 #include "framework/Dialog.h"
 #include "tests/controls/controls_test_ids.h"
+#include "tests/support/AppDriver.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -44,6 +46,9 @@ class CControlsDlg : public CDialogEx {
   CKeyButton m_keyTwoLines;
   CCustomEdit m_ed;
   CEdit m_edOther;
+  // The notifications of IDC_BUTTON that reached the dialog.
+  int m_nClicked = 0;
+  int m_nDoubleClicked = 0;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override {
@@ -70,12 +75,16 @@ class CControlsDlg : public CDialogEx {
     EndDialog(kFinished);
     return 0;
   }
+  void OnButtonClicked() { ++m_nClicked; }
+  void OnButtonDoubleClicked() { ++m_nDoubleClicked; }
 
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CControlsDlg, CDialogEx)
 ON_MESSAGE(WM_SCRIPT, OnScript)
+ON_CONTROL(BN_CLICKED, IDC_BUTTON, OnButtonClicked)
+ON_CONTROL(BN_DOUBLECLICKED, IDC_BUTTON, OnButtonDoubleClicked)
 END_MESSAGE_MAP()
 
 void RunDialog(const std::function<void(CControlsDlg&)>& script) {
@@ -496,6 +505,42 @@ TEST(CustomButton, EmptyCaptionShowsOnlyTheFaceAndTheFrame) {
     EXPECT_TRUE(InkBox(image, inside, kButtonFace).Empty());
     ExpectRaised(image);
   });
+}
+
+// Quick real clicks on the window (CAppDriver::ClickSettled), made by another thread
+// while the script's thread, the dialog's, takes its messages until `arrived` holds or
+// the wait gives up.
+template <class Condition>
+void ClickQuickly(HWND hWnd, int nClicks, Condition arrived) {
+  ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
+  std::atomic<bool> bClicked{false};
+  std::thread user([&] {
+    CAppDriver::ClickSettled(hWnd, nClicks);
+    bClicked = true;
+  });
+  CAppDriver::WaitUntil([&] {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    return bClicked && arrived();
+  });
+  user.join();
+}
+
+TEST(CustomButton, EveryOneOfQuickClicksIsAClick) {
+  // The second click of two reaches the button as a double click; a third is a plain one.
+  for (int nClicks : {2, 3}) {
+    SCOPED_TRACE(nClicks);
+    RunDialog([&](CControlsDlg& d) {
+      ClickQuickly(d.m_btn, nClicks, [&] { return d.m_nClicked + d.m_nDoubleClicked >= nClicks; });
+      EXPECT_EQ(d.m_nClicked, nClicks);
+      EXPECT_EQ(d.m_nDoubleClicked, 0);
+      EXPECT_EQ(::GetCapture(), nullptr) << "the button let the mouse go after the last click";
+      EXPECT_EQ(d.m_btn.SendMessage(BM_GETSTATE) & BST_PUSHED, 0);
+    });
+  }
 }
 
 TEST(CustomButton, SettersOnlyStoreAndTheCallersInvalidationRepaints) {

@@ -137,9 +137,9 @@ void CDialogRun::Type(const char* pszText) const {
   }
 }
 
-void CDialogRun::Click(int nId) const {
+void CDialogRun::Click(int nId, int nClicks) const {
   BringToFront();
-  CAppDriver::ClickSettled(Item(nId));
+  CAppDriver::ClickSettled(Item(nId), nClicks);
 }
 
 std::string TextOf(HWND hWnd) {

@@ -51,7 +51,8 @@ class CDialogRun {
   // Real input: the dialog is brought to the front first.
   void PressKey(WORD vk) const;
   void Type(const char* pszText) const;
-  void Click(int nId) const;
+  // nClicks quick clicks: the second of two reaches the control as a double click.
+  void Click(int nId, int nClicks = 1) const;
 
  private:
   std::vector<HWND> ThreadDialogs() const;

@@ -102,6 +102,18 @@ TEST_F(SendTextWindow, EnterMakesANewLineAndSendHandsTheTextOver) {
   EXPECT_EQ(m_sender.m_nCancels, 1);
 }
 
+TEST_F(SendTextWindow, TwoQuickClicksOnCancelStopTheSendingAndThenClose) {
+  CDialogRun run(m_dlg);
+  ASSERT_TRUE(run.WaitForFocus(IDC_SEND_TEXT_BOX));
+  run.Type("ab");
+  run.Click(IDOK);
+  ASSERT_TRUE(WaitFor([&] { return Line(run) == "送信中（0 / 2 文字）"; })) << Line(run);
+  run.Click(IDCANCEL, 2);
+  EXPECT_EQ(run.Result(), IDCANCEL);
+  EXPECT_EQ(m_sender.m_nCancels, 1);
+  EXPECT_EQ(m_sender.m_texts, std::vector<std::string>{"ab"});
+}
+
 TEST_F(SendTextWindow, PasteTakesTabsAndLineEndsUpToTheLimit) {
   const std::string strPasted = "x\ty\r\n" + std::string(5000, 'a');
   ASSERT_TRUE(PutOnClipboard(strPasted));

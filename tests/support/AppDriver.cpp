@@ -1,5 +1,6 @@
 #include "tests/support/AppDriver.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 
@@ -200,17 +201,18 @@ bool CAppDriver::MovePointer(int x, int y) {
   });
 }
 
-void CAppDriver::ClickPointer() {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, in, sizeof(INPUT));
+void CAppDriver::ClickPointer(int nClicks) {
+  std::vector<INPUT> in(2 * static_cast<std::size_t>(nClicks));
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
-void CAppDriver::ClickSettled(HWND hWnd) {
+void CAppDriver::ClickSettled(HWND hWnd, int nClicks) {
   RECT rc;
   ::GetWindowRect(hWnd, &rc);
   MovePointer((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  ClickPointer();
+  ClickPointer(nClicks);
 }

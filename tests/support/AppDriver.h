@@ -60,11 +60,12 @@ class CAppDriver {
   // there: under Wine an earlier move may still come in and take it back. False if it
   // did not stay within the time limit.
   static bool MovePointer(int x, int y);
-  // A click of the left mouse button where the pointer is, with real input.
-  static void ClickPointer();
-  // A real click on the centre of a window of another thread, whose window the caller
-  // has brought to the front, once the pointer stays there (MovePointer).
-  static void ClickSettled(HWND hWnd);
+  // nClicks clicks of the left mouse button where the pointer is, with real input, in one
+  // batch: quick enough that the system takes the second of two as a double click.
+  static void ClickPointer(int nClicks = 1);
+  // Real clicks (ClickPointer) on the centre of a window of another thread, whose window
+  // the caller has brought to the front, once the pointer stays there (MovePointer).
+  static void ClickSettled(HWND hWnd, int nClicks = 1);
   // Polls until the condition holds; false when it did not within the time limit.
   template <class Condition>
   static bool WaitUntil(Condition condition, DWORD nTimeoutMs = kDefaultWaitMs) {
