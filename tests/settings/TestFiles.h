@@ -91,6 +91,30 @@ inline void SetAttributes(const std::string& strPath, FileAttributes nMode) {
 }
 #endif
 
+#ifdef _WIN32
+// Wine 8 reports success from CreateSymbolicLinkA without making a link, and cannot delete
+// a link that the host made. Wine starts a host program from CreateProcess, in the
+// current folder given, so the host's own ln and rm do both. Waits until bDone says the
+// command has had its effect (Wine gives no handle of a host process to wait on).
+template <typename Done>
+bool RunHostCommand(std::string strCommand, const std::string& strFolder, Done bDone) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      strFolder.c_str(), &startup, &process)) {
+    return false;
+  }
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  for (int i = 0; i < 500; ++i) {
+    if (bDone()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+#endif
+
 // Makes the symbolic link strName in strFolder, pointing to strTarget (relative to the
 // folder, written with '/'); false where the system cannot make one.
 inline bool MakeSymbolicLink(const std::string& strFolder, const char* pszName,
@@ -101,30 +125,28 @@ inline bool MakeSymbolicLink(const std::string& strFolder, const char* pszName,
   for (char& ch : strWindowsTarget) {
     if (ch == '/') ch = '\\';
   }
+  const auto bExists = [&strLink] {
+    return GetFileAttributesA(strLink.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
   if (CreateSymbolicLinkA(strLink.c_str(), strWindowsTarget.c_str(),
                           SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-      GetFileAttributesA(strLink.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      bExists()) {
     return true;
   }
-  // Wine 8 reports success from CreateSymbolicLinkA without making a link. Wine starts a
-  // host program from CreateProcess, in the current folder given: the host's ln makes it.
-  std::string strCommand = "/bin/ln -s \"" + strTarget + "\" \"" + pszName + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      strFolder.c_str(), &startup, &process)) {
-    return false;
-  }
-  // Wine gives no handle of a host process to wait on.
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
-  for (int i = 0; i < 500; ++i) {
-    if (GetFileAttributesA(strLink.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return RunHostCommand("/bin/ln -s \"" + strTarget + "\" \"" + pszName + "\"", strFolder, bExists);
 #else
   return symlink(strTarget.c_str(), strLink.c_str()) == 0;
+#endif
+}
+
+// Removes a link that MakeSymbolicLink made, while the file it points to still exists.
+inline bool RemoveSymbolicLink(const std::string& strFolder, const char* pszName) {
+  const std::string strLink = (std::filesystem::path(strFolder) / pszName).string();
+#ifdef _WIN32
+  return RunHostCommand("/bin/rm -f \"" + std::string(pszName) + "\"", strFolder, [&strLink] {
+    return GetFileAttributesA(strLink.c_str()) == INVALID_FILE_ATTRIBUTES;
+  });
+#else
+  return unlink(strLink.c_str()) == 0;
 #endif
 }

@@ -417,7 +417,10 @@ TEST(IniFileLinkTest, SaveWritesTheFileTheLinkPointsTo) {
   EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strTarget));
   EXPECT_EQ("[S]\r\nk=new\r\n", ReadFileBytes(strLink));
   EXPECT_FALSE(std::filesystem::exists(strTarget + ".tmp"));
-#ifndef _WIN32
+#ifdef _WIN32
+  // The folder must not outlive the test: a later run may get the same process id.
+  EXPECT_TRUE(RemoveSymbolicLink(strLinks, "Test.ini"));
+#else
   EXPECT_TRUE(std::filesystem::is_symlink(strLink));
 
   // A link whose file is gone is left as it is.
