@@ -11,7 +11,7 @@
 #include "settings/SettingsKeys.h"
 
 void CTapdeckDlg::FillProfileList() {
-  m_brBackground.CreateSolidBrush(colors::kBackground);
+  SetBackgroundColor(colors::kBackground);
 
   ShowConnectButton(false);
   m_btnEdit.SetTextColor(colors::kBlack);

@@ -28,7 +28,6 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_MESSAGE(WM_PAINT, OnPaint)
   ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIcon)
   // The other colour requests keep the system's answer.
-  ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
   ON_MESSAGE(WM_TIMER, OnTimer)
   ON_BN_CLICKED(IDC_CONNECT, OnConnectToggle)
@@ -187,12 +186,6 @@ LRESULT CTapdeckDlg::OnPaint(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CTapdeckDlg::OnQueryDragIcon(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hIcon); }
-
-LRESULT CTapdeckDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
-  if (m_brBackground.GetSafeHandle() == nullptr) return result;
-  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
-}
 
 LRESULT CTapdeckDlg::OnShowWindow(WPARAM wParam, LPARAM lParam) {
   LRESULT result = DefWindowProc(WM_SHOWWINDOW, wParam, lParam);

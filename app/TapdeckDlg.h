@@ -15,7 +15,6 @@
 #include "dialogs/SendTextDlg.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
-#include "framework/Gdi.h"
 #include "keyboard/KeyCombination.h"
 #include "keyboard/KeyTable.h"
 #include "linkwire/Linkwire.h"
@@ -52,7 +51,6 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
   LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
-  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
   LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);
   LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
   LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
@@ -150,7 +148,6 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   bool m_bCapsLockOn;
   // The latched keys, in click order.
   keyboard::KeyCombination m_arrPressedKeys;
-  CBrush m_brBackground;
   CCustomButton m_btnConnect;
   CComboBox m_cbProfile;
   CCustomButton m_btnEdit;

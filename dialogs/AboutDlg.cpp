@@ -16,7 +16,6 @@ const char kFace[] = "Meisyo UI";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialogEx)
-ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
 ON_STN_CLICKED(IDC_ABOUT_WEB_ADDRESS, OnClickWebAddress)
 END_MESSAGE_MAP()
 
@@ -33,7 +32,7 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_brBackground.CreateSolidBrush(colors::kAboutFace);
+  SetBackgroundColor(colors::kAboutFace);
 
   const struct {
     CCustomStatic& text;
@@ -55,12 +54,6 @@ BOOL CAboutDlg::OnInitDialog() {
   m_btnClose.SetBackColor(colors::kWhite);
   m_btnClose.Invalidate();
   return TRUE;
-}
-
-LRESULT CAboutDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
-  if (m_brBackground.GetSafeHandle() == nullptr) return result;
-  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
 }
 
 void CAboutDlg::OnClickWebAddress() {

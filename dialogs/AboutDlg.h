@@ -6,13 +6,11 @@
 #include "controls/CustomStatic.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
-#include "framework/Gdi.h"
 
 class CAboutDlg : public CDialogEx {
  public:
   CAboutDlg();
 
-  CBrush m_brBackground;
   CStatic m_stIcon;
   CCustomStatic m_stTitle;
   CCustomStatic m_stCopyright;
@@ -23,7 +21,6 @@ class CAboutDlg : public CDialogEx {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
-  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
   // Opens the web address and closes the box, whether or not a browser could start.
   void OnClickWebAddress();
 

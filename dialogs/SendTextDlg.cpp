@@ -9,10 +9,6 @@
 #include "keyboard/CharTable.h"
 #include "resources/resource.h"
 
-BEGIN_MESSAGE_MAP(CSendTextDlg, CDialogEx)
-ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-END_MESSAGE_MAP()
-
 CSendTextDlg::CSendTextDlg(CTextSender& sender) : CDialogEx(IDD_SEND_TEXT), m_sender(sender) {}
 
 std::string CSendTextDlg::CountText(const char* pszWhat, std::size_t nDone, std::size_t nTotal) {
@@ -33,7 +29,7 @@ void CSendTextDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSendTextDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_brBackground.CreateSolidBrush(colors::kSettingsFace);
+  SetBackgroundColor(colors::kSettingsFace);
   m_stResult.SetFormat(DT_LEFT | DT_SINGLELINE);
   m_stResult.SetBackColor(colors::kSettingsFace);
   m_stResult.SetTextColor(colors::kBlack);
@@ -115,10 +111,4 @@ void CSendTextDlg::SetSending(bool bSending) {
   // The focus must not stay on a button that cannot be pressed.
   if (bSending && ::GetFocus() == m_btnSend.m_hWnd) m_btnCancel.SetFocus();
   m_btnSend.EnableWindow(!bSending);
-}
-
-LRESULT CSendTextDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
-  if (m_brBackground.GetSafeHandle() == nullptr) return result;
-  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
 }

@@ -10,7 +10,6 @@
 #include "controls/CustomStatic.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
-#include "framework/Gdi.h"
 
 // What the send-text window asks of its owner, on the window's thread.
 class CTextSender {
@@ -42,7 +41,6 @@ class CSendTextDlg : public CDialogEx {
   // with nDone characters arrived; the text can be edited and sent again.
   void ShowOutcome(const char* pszText, bool bFailure, std::size_t nDone);
 
-  CBrush m_brBackground;
   CEdit m_edText;
   CWnd m_progress;
   CCustomStatic m_stResult;
@@ -60,10 +58,6 @@ class CSendTextDlg : public CDialogEx {
   // The cancel button (and the close box): stops a sending in progress, or else closes
   // the window.
   void OnCancel() override;
-
-  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
-
-  DECLARE_MESSAGE_MAP()
 
  private:
   void ShowLine(const char* pszText, bool bFailure);

@@ -6,10 +6,6 @@
 #include "controls/Colors.h"
 #include "resources/AppCaption.h"
 
-BEGIN_MESSAGE_MAP(CSettingsDlg, CDialogEx)
-ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColor)
-END_MESSAGE_MAP()
-
 CSettingsDlg::CSettingsDlg(UINT nIDTemplate, CIniFile* pSettingsFile)
     : CDialogEx(nIDTemplate), m_pSettingsFile(pSettingsFile) {}
 
@@ -49,7 +45,7 @@ void CSettingsDlg::OnOK() {
 }
 
 void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, int nLabels) {
-  m_brBackground.CreateSolidBrush(colors::kSettingsFace);
+  SetBackgroundColor(colors::kSettingsFace);
   for (int i = 0; i < nLabels; ++i) {
     ppLabels[i]->SetTextColor(colors::kBlack);
     ppLabels[i]->SetBackColor(colors::kSettingsFace);
@@ -77,10 +73,4 @@ int CSettingsDlg::ReadNumber(const CWnd& box, int nMin, int nMax) {
   // strtoll saturates far outside the range, which the bounds then take in.
   const long long nValue = std::strtoll(szText, nullptr, 10);
   return nValue < nMin ? nMin : nValue > nMax ? nMax : static_cast<int>(nValue);
-}
-
-LRESULT CSettingsDlg::OnCtlColor(WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
-  if (m_brBackground.GetSafeHandle() == nullptr) return result;
-  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
 }

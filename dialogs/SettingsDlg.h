@@ -8,14 +8,12 @@
 #include "controls/CustomStatic.h"
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
-#include "framework/Gdi.h"
 #include "settings/IniFile.h"
 
 class CSettingsDlg : public CDialogEx {
  public:
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  CBrush m_brBackground;
   CCustomButton m_btnOk;
   CCustomButton m_btnCancel;
 
@@ -43,15 +41,11 @@ class CSettingsDlg : public CDialogEx {
   // dialog stays open.
   void OnOK() override;
 
-  // The background brush and the colours of the labels and the two buttons.
+  // The face and the colours of the labels and the two buttons.
   void SetUpLook(CCustomStatic* const* ppLabels, int nLabels);
   // The text of a box read as a decimal number (white space, a sign, digits, as a
   // settings value is read), brought into nMin to nMax.
   static int ReadNumber(const CWnd& box, int nMin, int nMax);
-
-  LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
-
-  DECLARE_MESSAGE_MAP()
 
  private:
   CIniFile* m_pSettingsFile;  // not owned

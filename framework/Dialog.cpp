@@ -107,3 +107,18 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 void CDialog::OnOK() { EndDialog(IDOK); }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
+ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColorDlg)
+END_MESSAGE_MAP()
+
+void CDialogEx::SetBackgroundColor(COLORREF color) {
+  m_brBackground.CreateSolidBrush(color);
+  if (m_hWnd != nullptr) Invalidate();
+}
+
+LRESULT CDialogEx::OnCtlColorDlg(WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DefWindowProc(WM_CTLCOLORDLG, wParam, lParam);
+  if (m_brBackground.GetSafeHandle() == nullptr) return result;
+  return reinterpret_cast<LRESULT>(m_brBackground.GetSafeHandle());
+}

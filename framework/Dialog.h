@@ -3,6 +3,7 @@
 // dialog-key handling.
 #pragma once
 
+#include "framework/Gdi.h"
 #include "framework/Wnd.h"
 
 class CDialog;
@@ -53,8 +54,20 @@ class CDialog : public CWnd {
   int m_nModalResult = -1;
 };
 
-// The dialog base that windows of this program derive from.
+// The dialog base that windows of this program derive from: a dialog whose face may have
+// a colour of its own.
 class CDialogEx : public CDialog {
  public:
   using CDialog::CDialog;
+
+ protected:
+  // From now on the dialog's face has this colour instead of the system's.
+  void SetBackgroundColor(COLORREF color);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  LRESULT OnCtlColorDlg(WPARAM wParam, LPARAM lParam);
+
+  CBrush m_brBackground;
 };
