@@ -27,24 +27,35 @@ void KeyCombination::Clear() { std::vector<Entry>().swap(m_keys); }
 
 bool KeyCombination::LastIsLockKey() const { return !m_keys.empty() && m_keys.back().lockKey; }
 
-void KeyCombination::FormatRequest(short nOption, char* out, std::size_t cap) const {
+void FormatKeyPressRequest(const int* codes, std::size_t count, short option, char* out,
+                           std::size_t cap) {
   if (cap == 0) return;
   out[0] = '\0';
   std::size_t length = 0;
-  for (const Entry& key : m_keys) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (length >= cap) return;
     const int written =
-        std::snprintf(out + length, cap - length, "%02X", static_cast<unsigned>(key.code));
+        std::snprintf(out + length, cap - length, "%02X", static_cast<unsigned>(codes[i]));
     if (written < 0) return;
     length += static_cast<std::size_t>(written);
   }
-  if (length < cap) std::snprintf(out + length, cap - length, "%c%d%c%d", ',', 0, ',', nOption);
+  if (length < cap) std::snprintf(out + length, cap - length, "%c%d%c%d", ',', 0, ',', option);
+}
+
+std::vector<int> KeyCombination::Codes() const {
+  std::vector<int> codes;
+  for (const Entry& key : m_keys) codes.push_back(key.code);
+  return codes;
+}
+
+void KeyCombination::FormatRequest(short nOption, char* out, std::size_t cap) const {
+  const std::vector<int> codes = Codes();
+  FormatKeyPressRequest(codes.data(), codes.size(), nOption, out, cap);
 }
 
 void KeyCombination::FormatNames(char* out, std::size_t cap) const {
   if (m_keys.empty()) return;
-  std::vector<int> codes;
-  for (const Entry& key : m_keys) codes.push_back(key.code);
+  const std::vector<int> codes = Codes();
   BuildKeyNamesText(codes.data(), codes.size(), out, cap);
 }
 

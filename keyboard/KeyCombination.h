@@ -9,6 +9,13 @@
 
 namespace keyboard {
 
+// The payload of a key-press request for these key codes: each code as two upper-case
+// hexadecimal digits in the order the keys go down, then ",0," and the press option
+// ("1041,0,0"). Cut to fit cap bytes; each key takes two and the tail at most eight, so
+// 512 bytes hold any combination.
+void FormatKeyPressRequest(const int* codes, std::size_t count, short option, char* out,
+                           std::size_t cap);
+
 // The Windows key, which latches like a modifier but can also be sent alone.
 constexpr int kWinKeyCode = 0x5B;
 
@@ -46,15 +53,16 @@ class KeyCombination {
   // Whether the last key is a lock key; false with no key.
   bool LastIsLockKey() const;
 
-  // The key-press payload: each key's code as two upper-case hexadecimal digits in click
-  // order, then ",0," and the press option ("1041,0,0"). Cut to fit cap bytes; each key
-  // takes two and the tail at most eight, so 512 bytes hold any combination.
+  // The key-press payload of the keys in click order (FormatKeyPressRequest).
   void FormatRequest(short nOption, char* out, std::size_t cap) const;
   // The keys' names joined by "+" as the status line shows a key press ("Shift+A"), cut to
   // fit cap bytes. With no key out is left as it was.
   void FormatNames(char* out, std::size_t cap) const;
 
  private:
+  // The keys' codes in click order.
+  std::vector<int> Codes() const;
+
   struct Entry {
     int id;
     int code;

@@ -65,7 +65,3 @@ struct KeySequenceOutcome {
 // connection to the caller, who closes it as after RunRequest. Never throws.
 void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common,
                     CKeySequenceSink& sink, KeySequenceOutcome* pOutcome);
-
-// The payload of the key-press request of combo: each code as "%02X", then ",0,0";
-// pszPayload holds kRequestPayloadSize bytes.
-void BuildKeyPressPayload(const keyboard::KeyCombo& combo, char* pszPayload);

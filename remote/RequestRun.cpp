@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "keyboard/KeyCombination.h"
 #include "keyboard/KeyTable.h"
 #include "keyboard/RemoteKeyboard.h"
 #include "remote/CommLogFile.h"
@@ -282,7 +283,8 @@ void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common
         pOutcome->end = KeySequenceEnd::kCancelled;
         return;
       }
-      BuildKeyPressPayload(combo, szRequest);
+      keyboard::FormatKeyPressRequest(combo.codes, static_cast<std::size_t>(combo.count), 0,
+                                      szRequest, sizeof(szRequest));
       run.Carry(kCommandKeyPress, szRequest, &pOutcome->nResult, szPayload);
       if (pOutcome->nResult != 0) {
         pOutcome->end = pOutcome->nResult == -1 ? KeySequenceEnd::kLost : KeySequenceEnd::kRefused;
@@ -303,16 +305,6 @@ void BuildKeyStatePayload(char* pszPayload) {
   std::snprintf(pszPayload, kRequestPayloadSize, "%02X%02X",
                 static_cast<unsigned>(keyboard::FindKey(IDC_KEY_NUMLOCK)->code),
                 static_cast<unsigned>(keyboard::FindKey(IDC_KEY_CAPSLOCK)->code));
-}
-
-void BuildKeyPressPayload(const keyboard::KeyCombo& combo, char* pszPayload) {
-  // At most kMaxComboKeys codes of two digits and the tail: far below the buffer's size.
-  int nLength = 0;
-  for (int i = 0; i < combo.count; ++i) {
-    nLength += std::snprintf(pszPayload + nLength, kRequestPayloadSize - nLength, "%02X",
-                             static_cast<unsigned>(combo.codes[i] & 0xFF));
-  }
-  std::snprintf(pszPayload + nLength, kRequestPayloadSize - nLength, "%c%d%c%d", ',', 0, ',', 0);
 }
 
 void LogDisconnect(CIniFile& common, CLinkwire& link) {
