@@ -102,10 +102,6 @@ LRESULT CCommonSetupDlg::OnShowWindow(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CCommonSetupDlg::OnEnterKey(HWND hFocus) {
-  if (hFocus == m_btnSelectFolder.m_hWnd) {
-    OnSelectFolder();
-    return TRUE;
-  }
   // Each box or check box hands the focus on to the next; the last one to the OK button,
   // which is not pressed.
   const FocusStep chain[] = {

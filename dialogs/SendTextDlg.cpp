@@ -44,15 +44,7 @@ BOOL CSendTextDlg::OnInitDialog() {
 }
 
 BOOL CSendTextDlg::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN) {
-    if (pMsg->wParam == VK_ESCAPE) return TRUE;
-    // An owner-draw button is no push button to the dialog keys, which would send on
-    // Enter wherever the focus is.
-    if (pMsg->wParam == VK_RETURN && ::GetFocus() == m_btnCancel.m_hWnd) {
-      OnCancel();
-      return TRUE;
-    }
-  }
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
   return CDialogEx::PreTranslateMessage(pMsg);
 }
 

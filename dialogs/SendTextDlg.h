@@ -50,8 +50,8 @@ class CSendTextDlg : public CDialogEx {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  // Enter in the box makes a new line, and on the cancel button cancels; Escape is
-  // dropped, as in the program's other windows.
+  // Escape is dropped, as in the program's other windows. (Enter makes a new line in the
+  // box and presses a button that has the focus.)
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // The send button.
   void OnOK() override;

@@ -19,16 +19,7 @@ BOOL CSettingsDlg::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN) {
     // Escape neither cancels nor closes the dialog: it is dropped.
     if (pMsg->wParam == VK_ESCAPE) return TRUE;
-    if (pMsg->wParam == VK_RETURN) {
-      const HWND hFocus = ::GetFocus();
-      if (OnEnterKey(hFocus)) return TRUE;
-      // An owner-draw button is no push button to the dialog keys, which would confirm
-      // the dialog on Enter wherever the focus is: on the cancel button Enter cancels.
-      if (hFocus == m_btnCancel.m_hWnd) {
-        OnCancel();
-        return TRUE;
-      }
-    }
+    if (pMsg->wParam == VK_RETURN && OnEnterKey(::GetFocus())) return TRUE;
   }
   return CDialogEx::PreTranslateMessage(pMsg);
 }

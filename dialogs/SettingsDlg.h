@@ -20,7 +20,7 @@ class CSettingsDlg : public CDialogEx {
  protected:
   CSettingsDlg(UINT nIDTemplate, CIniFile* pSettingsFile);
 
-  // Enter with the focus on hFocus: TRUE when the dialog moved the focus or acted.
+  // Enter with the focus on hFocus: TRUE when the dialog moved the focus.
   virtual BOOL OnEnterKey(HWND hFocus) = 0;
   // One step of a dialog's Enter chain: Enter on `from` gives the focus to `to`.
   struct FocusStep {

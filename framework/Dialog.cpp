@@ -4,6 +4,17 @@
 
 #include "framework/WinApp.h"
 
+namespace {
+
+bool IsOwnerDrawButton(HWND hWnd) {
+  char szClass[16] = {};
+  ::GetClassNameA(hWnd, szClass, sizeof szClass);
+  return ::lstrcmpiA(szClass, "Button") == 0 &&
+         (::GetWindowLongA(hWnd, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+}  // namespace
+
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd == nullptr) rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd);
 }
@@ -93,6 +104,14 @@ void CDialog::EndDialog(int nResult) {
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+  // An owner-draw button is no push button to the dialog keys, which take Enter on it for
+  // the default button wherever the focus is: Enter on one presses that button.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN &&
+      ::GetParent(pMsg->hwnd) == m_hWnd && IsOwnerDrawButton(pMsg->hwnd)) {
+    ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(pMsg->hwnd), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(pMsg->hwnd));
+    return TRUE;
+  }
   return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 

@@ -28,7 +28,8 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   void EndDialog(int nResult);
 
-  // The standard dialog-key handling (Tab, Enter, Escape, mnemonics) of this dialog.
+  // The standard dialog-key handling (Tab, Enter, Escape, mnemonics) of this dialog; Enter
+  // on an owner-draw button presses that button, as on any other push button.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:
