@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "resources/resource.h"
 #include "tests/support/AppSession.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -325,11 +324,6 @@ TEST(SendText, LatchedKeysAreReleasedFirst) {
   EXPECT_EQ(s.Server().Requests().back(), "8,4,41,0,0");
 }
 
-std::string ReadWholeFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The records of the log files in the folder, without their date, time and level.
 Lines LogRecords(const std::string& strFolder) {
   Lines records;
@@ -338,7 +332,7 @@ Lines LogRecords(const std::string& strFolder) {
   if (hFind == INVALID_HANDLE_VALUE) return records;
   std::string strContent;
   do {
-    strContent += ReadWholeFile(strFolder + "\\" + fd.cFileName);
+    strContent += ReadFileBytes(strFolder + "\\" + fd.cFileName);
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
   size_t nStart = 0;

@@ -8,17 +8,12 @@
 #include <windows.h>
 
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "settings/SettingsFiles.h"
 #include "tests/support/DeleteTree.h"
-
-inline std::string ReadBytes(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "tests/support/FileBytes.h"
 
 class SettingsFixture : public testing::Test {
  protected:
@@ -115,7 +110,7 @@ class CUnwritableFile {
 
   // The file holds exactly these bytes and, made read-only, still has that attribute.
   void ExpectUntouched(const std::string& strBytes) const {
-    EXPECT_EQ(ReadBytes(m_strPath), strBytes);
+    EXPECT_EQ(ReadFileBytes(m_strPath), strBytes);
     if (m_how == Unwritable::kReadOnly) {
       EXPECT_TRUE(IsReadOnly(m_strPath)) << "still read-only";
     }

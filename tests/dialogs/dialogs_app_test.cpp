@@ -2,12 +2,11 @@
 // the edit button's connection settings, with the profile list after each.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/AppDriver.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ std::string BoxText(HWND hBox) {
   return szText;
 }
 
-std::string ReadFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DialogsFromTheWindow : public testing::Test {
  protected:
   void Start(const std::string& strTapline) {
@@ -57,7 +51,7 @@ class DialogsFromTheWindow : public testing::Test {
     return CAppDriver::WaitUntil([&] { return !::IsWindow(hWnd); });
   }
 
-  std::string File(const char* pszName) { return ReadFile(m_app.Folder() + "\\" + pszName); }
+  std::string File(const char* pszName) { return ReadFileBytes(m_app.Folder() + "\\" + pszName); }
 
   CAppDriver m_app;
   HWND m_hMain = nullptr;

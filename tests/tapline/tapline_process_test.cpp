@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 
 #ifdef _WIN32
@@ -31,10 +31,8 @@ struct Outcome {
 };
 
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string strLines;
-  for (const char ch : strText) {
+  for (const char ch : ReadFileBytes(path)) {
     if (ch != '\r') strLines += ch;
   }
   return strLines;

@@ -16,6 +16,7 @@
 
 #include "tapline/KeyNames.h"
 #include "tapline/ReceiveDeadline.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 
 namespace {
@@ -117,8 +118,7 @@ class Tapline : public ::testing::Test {
   std::string LogText() const {
     std::string strText;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder / "log")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      strText.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      strText += ReadFileBytes(entry.path());
     }
     return strText;
   }
