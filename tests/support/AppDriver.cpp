@@ -76,11 +76,11 @@ void CAppDriver::Kill() {
   m_pi = {};
 }
 
-std::vector<HWND> CAppDriver::TopLevelDialogs() const {
+std::vector<HWND> CAppDriver::VisibleDialogsOf(DWORD nProcessId) {
   struct Search {
     DWORD pid;
     std::vector<HWND> found;
-  } search{m_pi.dwProcessId, {}};
+  } search{nProcessId, {}};
   if (search.pid == 0) return {};
   ::EnumWindows(
       [](HWND hWnd, LPARAM lParam) -> BOOL {
@@ -97,18 +97,20 @@ std::vector<HWND> CAppDriver::TopLevelDialogs() const {
 }
 
 HWND CAppDriver::FindWindowByCaption(const char* pszCaption) const {
-  for (HWND hWnd : TopLevelDialogs()) {
+  for (HWND hWnd : VisibleDialogsOf(m_pi.dwProcessId)) {
     if (WindowText(hWnd) == pszCaption) return hWnd;
   }
   return nullptr;
 }
 
-HWND CAppDriver::FindMainWindow() const {
-  for (HWND hWnd : TopLevelDialogs()) {
+HWND CAppDriver::MainWindowOf(DWORD nProcessId) {
+  for (HWND hWnd : VisibleDialogsOf(nProcessId)) {
     if (WindowText(hWnd) == kMainCaption && ::GetDlgItem(hWnd, 0xFFFF) == nullptr) return hWnd;
   }
   return nullptr;
 }
+
+HWND CAppDriver::FindMainWindow() const { return MainWindowOf(m_pi.dwProcessId); }
 
 HWND CAppDriver::WaitForMainWindow(DWORD nTimeoutMs) const {
   HWND hWnd = nullptr;
@@ -116,12 +118,14 @@ HWND CAppDriver::WaitForMainWindow(DWORD nTimeoutMs) const {
   return hWnd;
 }
 
-HWND CAppDriver::FindMessageBox() const {
-  for (HWND hWnd : TopLevelDialogs()) {
+HWND CAppDriver::MessageBoxOf(DWORD nProcessId) {
+  for (HWND hWnd : VisibleDialogsOf(nProcessId)) {
     if (::GetDlgItem(hWnd, 0xFFFF) != nullptr) return hWnd;
   }
   return nullptr;
 }
+
+HWND CAppDriver::FindMessageBox() const { return MessageBoxOf(m_pi.dwProcessId); }
 
 HWND CAppDriver::WaitForMessageBox(DWORD nTimeoutMs) const {
   HWND hWnd = nullptr;
