@@ -97,14 +97,7 @@ class SendTextWindow {
     ::MultiByteToWideChar(CP_ACP, 0, strText.c_str(), -1, szWide, 8192);
     ::SendMessageW(Item(IDC_SEND_TEXT_BOX), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(szWide));
   }
-  // The text in the box: GetWindowText does not ask another process's window for it.
-  std::string Text() const {
-    wchar_t szWide[8192] = {};
-    ::SendMessageW(Item(IDC_SEND_TEXT_BOX), WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(szWide));
-    char szText[16384] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof(szText), nullptr, nullptr);
-    return szText;
-  }
+  std::string Text() const { return CAppDriver::BoxText(Item(IDC_SEND_TEXT_BOX)); }
   // Real clicks on the buttons.
   void ClickSend() const { Click(IDOK); }
   void ClickCancel() const { Click(IDCANCEL); }

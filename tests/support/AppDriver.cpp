@@ -150,6 +150,16 @@ std::string CAppDriver::WindowText(HWND hWnd) {
   return szText;
 }
 
+std::string CAppDriver::BoxText(HWND hBox) {
+  // GetWindowText does not ask another process's window for its text, WM_GETTEXT does (in
+  // its wide form, which Wine carries whole).
+  wchar_t szWide[8192] = {};
+  ::SendMessageW(hBox, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(szWide));
+  char szText[16384] = {};
+  ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof(szText), nullptr, nullptr);
+  return szText;
+}
+
 std::vector<std::string> CAppDriver::ComboItems(HWND hCombo) {
   // Across processes only the wide form of CB_GETLBTEXT comes back whole under Wine.
   std::vector<std::string> items;

@@ -54,6 +54,8 @@ class CAppDriver {
   static bool PressButton(HWND hDialog, int nButtonId);
 
   static std::string WindowText(HWND hWnd);
+  // The text of another process's edit box, which WindowText does not reach.
+  static std::string BoxText(HWND hBox);
   // The items of a combo box, in the ANSI code page.
   static std::vector<std::string> ComboItems(HWND hCombo);
   static std::string ClassName(HWND hWnd);
