@@ -16,6 +16,7 @@
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
+#include "tests/support/LoopbackLink.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ class KeySequenceRun : public LogTestFolder {
   void StartServer(const Lines& options) {
     m_server.reset(new CKeyServerProcess(options));
     ASSERT_NE(0, m_server->Port());
-    const int nIpVersion = 0;
-    const int nWait = 5;
-    const unsigned short nPort = m_server->Port();
-    m_link->SetIpVersion(nIpVersion);
-    m_link->SetHostName("127.0.0.1");
-    m_link->SetPortNumber(nPort);
-    m_link->SetConnWaitTime(nWait);
-    m_link->SetCommWaitTime(nWait);
+    PointAtLoopback(*m_link, m_server->Port());
   }
 
   KeySequenceOutcome Run(const KeyComboMaker& makeCombos, const char* pszPermitId = "") {
