@@ -7,11 +7,12 @@
 
 #include <psapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/support/BenchStats.h"
 
 namespace {
 
@@ -95,12 +96,6 @@ bool StartOnce(const std::string& strFolder, const char* pszProgram, Start* pSta
   return bShown;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string OwnFolder() {
   char szPath[MAX_PATH] = {};
   ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
@@ -172,8 +167,7 @@ int Bench(const std::string& strFolder) {
   std::printf(
       "ratio tapdeck/baseline: time min %.2f, median %.2f; peak memory min %.2f, "
       "median %.2f\n",
-      *std::min_element(timeRatios.begin(), timeRatios.end()), Median(timeRatios),
-      *std::min_element(memoryRatios.begin(), memoryRatios.end()), Median(memoryRatios));
+      Min(timeRatios), Median(timeRatios), Min(memoryRatios), Median(memoryRatios));
   return 0;
 }
 
