@@ -67,15 +67,6 @@ class Session : public CAppSession {
                                  5000);
   }
 
-  // The key presses the server has recorded.
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& strRecord : Server().Records()) {
-      if (strRecord.rfind("KeyPress", 0) == 0) presses.push_back(strRecord);
-    }
-    return presses;
-  }
-
  private:
   static std::string TapdeckIni(const std::string& strLogDir) {
     std::string strTapdeck = "[CommProp]\r\nRecvWaitTime=10\r\n";
@@ -176,7 +167,7 @@ TEST(SendText, CapsLockOnAtTheServerInvertsLetters) {
   w.SetText("aB1");
   w.ClickSend();
   ASSERT_TRUE(w.WaitLine("送信しました（3 / 3 文字）")) << w.Line();
-  EXPECT_EQ(s.KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 42", "KeyPress 31"}));
+  EXPECT_EQ(s.Server().KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 42", "KeyPress 31"}));
   w.ClickCancel();
   ASSERT_TRUE(w.Gone());
   // The key states that the text's run read are shown on their keys.
@@ -226,7 +217,7 @@ TEST_P(SendTextFailure, StopsThereAndSaysSoInRed) {
   EXPECT_TRUE(w.LineIsRed());
   EXPECT_EQ(s.Status(), c.line);
   EXPECT_TRUE(s.StatusIsRed());
-  EXPECT_EQ(s.KeyPresses().size(), c.presses);
+  EXPECT_EQ(s.Server().KeyPresses().size(), c.presses);
   // As after a key press that failed so, the connection is left as it is.
   EXPECT_EQ(CAppDriver::WindowText(s.Item(IDC_CONNECT)), "入");
   w.ClickCancel();
@@ -263,14 +254,14 @@ TEST(SendText, CancelStopsAfterTheKeyInFlightWhileTheWindowFollows) {
   ASSERT_TRUE(w.WaitLine("送信を中止しました（2 / 8 文字）")) << w.Line();
   EXPECT_EQ(s.Status(), "送信を中止しました（2 / 8 文字）");
   EXPECT_FALSE(CaptureScreen(w.Item(IDC_SEND_TEXT_RESULT)).Contains(kRed));
-  EXPECT_EQ(s.KeyPresses(), (Lines{"KeyPress 41", "KeyPress 42"}));
+  EXPECT_EQ(s.Server().KeyPresses(), (Lines{"KeyPress 41", "KeyPress 42"}));
   EXPECT_EQ(w.Progress(), 2);
 
   // The window stays for another try; cancel now closes it.
   EXPECT_TRUE(::IsWindowEnabled(w.Item(IDOK)));
   w.ClickCancel();
   EXPECT_TRUE(w.Gone());
-  EXPECT_EQ(s.KeyPresses().size(), 2u);
+  EXPECT_EQ(s.Server().KeyPresses().size(), 2u);
 }
 
 TEST(SendText, CommandActsOnlyWhileConnectedAndIdle) {

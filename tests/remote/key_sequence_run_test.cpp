@@ -84,14 +84,6 @@ class KeySequenceRun : public LogTestFolder {
         pszPermitId);
   }
 
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
-  }
-
   Lines LogRecords() const {
     Lines records;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
@@ -158,7 +150,7 @@ TEST_F(KeySequenceRun, WithCapsLockOnLettersArriveAsWritten) {
   EXPECT_TRUE(outcome.bCapsLockOn);
   EXPECT_EQ(m_capsLockSeen, std::vector<bool>{true});
   ASSERT_TRUE(m_server->WaitForRecords(6));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 41", "KeyPress 31"}));
+  EXPECT_EQ(m_server->KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 41", "KeyPress 31"}));
 }
 
 TEST_F(KeySequenceRun, OpenConnectionGoesStraightToTheKeyStates) {
@@ -230,7 +222,7 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
     EXPECT_EQ(m_sink.m_progress, (Lines{"0/6", "1/6", "2/6"}));
     // Whether the server read a request sent just before the close is up to it.
     m_server->WaitForRecords(2 + c.pressed.size());
-    const Lines pressed = KeyPresses();
+    const Lines pressed = m_server->KeyPresses();
     EXPECT_GE(pressed.size(), 2u);
     EXPECT_LE(pressed.size(), c.pressed.size());
     EXPECT_EQ(pressed, Lines(c.pressed.begin(), c.pressed.begin() + pressed.size()));
@@ -279,7 +271,7 @@ TEST_F(KeySequenceRun, EndsBeforeAnyKeyWhenTheStartFails) {
     EXPECT_EQ(outcome.nDone, 0u);
     EXPECT_EQ(nMakerCalls, c.makerCalled ? 1 : 0);
     EXPECT_TRUE(m_sink.m_progress.empty());
-    EXPECT_TRUE(KeyPresses().empty());
+    EXPECT_TRUE(m_server->KeyPresses().empty());
   }
 }
 

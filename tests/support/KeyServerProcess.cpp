@@ -157,6 +157,14 @@ bool CKeyServerProcess::WaitForRecords(size_t nCount) const {
   return WaitForLines("records", nCount);
 }
 
+std::vector<std::string> CKeyServerProcess::KeyPresses() const {
+  std::vector<std::string> presses;
+  for (const std::string& strRecord : Records()) {
+    if (strRecord.rfind("KeyPress", 0) == 0) presses.push_back(strRecord);
+  }
+  return presses;
+}
+
 std::vector<std::string> CKeyServerProcess::Requests() const { return ReadLines("requests"); }
 
 bool CKeyServerProcess::WaitForRequests(size_t nCount) const {

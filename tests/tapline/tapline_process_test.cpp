@@ -127,14 +127,6 @@ class TaplineProcess : public ::testing::Test {
     return outcome;
   }
 
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
-  }
-
   std::filesystem::path m_folder;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
@@ -151,9 +143,10 @@ TEST_F(TaplineProcess, TypesFromTheCommandLineAndFromStandardInput) {
   outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(m_server->WaitForRecords(17));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 10 48", "KeyPress 49", "KeyPress BC", "KeyPress 20",
-                                 "KeyPress 59", "KeyPress 4F", "KeyPress 55", "KeyPress 10 31",
-                                 "KeyPress 41", "KeyPress 0D", "KeyPress 42"}));
+  EXPECT_EQ(m_server->KeyPresses(),
+            (Lines{"KeyPress 10 48", "KeyPress 49", "KeyPress BC", "KeyPress 20", "KeyPress 59",
+                   "KeyPress 4F", "KeyPress 55", "KeyPress 10 31", "KeyPress 41", "KeyPress 0D",
+                   "KeyPress 42"}));
 }
 
 TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
@@ -194,7 +187,7 @@ TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
     }
   }
   ASSERT_TRUE(m_server->WaitForRecords(12));
-  EXPECT_EQ(KeyPresses(), Lines{"KeyPress 11 12 2E"});
+  EXPECT_EQ(m_server->KeyPresses(), Lines{"KeyPress 11 12 2E"});
   m_server.reset();
   const Outcome outcome = Run({"--settings", strSettings, "state"});
   EXPECT_EQ(outcome.status, 3);

@@ -106,14 +106,6 @@ class Tapline : public ::testing::Test {
     return result;
   }
 
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
-  }
-
   // Everything the log folder holds, as one text.
   std::string LogText() const {
     std::string strText;
@@ -161,7 +153,7 @@ TEST_F(Tapline, TypesStandardInputAndFollowsCapsLock) {
     const Result result = Run({"type", "-"}, c.in);
     EXPECT_EQ(result.status, kExitDone) << result.err;
     ASSERT_TRUE(m_server->WaitForRecords(3 + c.pressed.size()));
-    EXPECT_EQ(KeyPresses(), c.pressed);
+    EXPECT_EQ(m_server->KeyPresses(), c.pressed);
   }
 }
 
@@ -212,7 +204,7 @@ TEST_F(Tapline, StopsAtARefusalOrALostConnectionAndSaysHowMuchArrived) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, std::string("tapline: ") + c.message + "\n");
     m_server->WaitForRecords(3 + c.pressed);
-    EXPECT_EQ(KeyPresses().size(), c.pressed);
+    EXPECT_EQ(m_server->KeyPresses().size(), c.pressed);
   }
 }
 
@@ -231,8 +223,8 @@ TEST_F(Tapline, KeysPressesNamedCombinations) {
   const Result result = Run({"keys", "Ctrl+Alt+Del", "Win+r", "shift++", "ENTER", "\\", "_"});
   EXPECT_EQ(result.status, kExitDone) << result.err;
   ASSERT_TRUE(m_server->WaitForRecords(9));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 11 12 2E", "KeyPress 5B 52", "KeyPress 10 BB",
-                                 "KeyPress 0D", "KeyPress DC", "KeyPress E2"}));
+  EXPECT_EQ(m_server->KeyPresses(), (Lines{"KeyPress 11 12 2E", "KeyPress 5B 52", "KeyPress 10 BB",
+                                           "KeyPress 0D", "KeyPress DC", "KeyPress E2"}));
 }
 
 TEST_F(Tapline, UnknownKeyNameIsRefusedWithTheValidNamesBeforeAnythingIsSent) {
