@@ -11,6 +11,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LogTestFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -48,18 +49,11 @@ std::filesystem::path ProgramFolder() {
 #endif
 }
 
-class TaplineProcess : public ::testing::Test {
+class TaplineProcess : public LogTestFolder {
  protected:
-  void SetUp() override {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("tapline_process_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
-  }
   void TearDown() override {
     m_server.reset();
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::TearDown();
   }
 
   void StartServer(const Lines& options) {
@@ -127,7 +121,6 @@ class TaplineProcess : public ::testing::Test {
     return outcome;
   }
 
-  std::filesystem::path m_folder;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 

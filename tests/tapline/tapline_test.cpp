@@ -18,6 +18,7 @@
 #include "tapline/ReceiveDeadline.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LogTestFolder.h"
 
 namespace {
 
@@ -40,20 +41,17 @@ struct Result {
   std::string err;
 };
 
-class Tapline : public ::testing::Test {
+class Tapline : public LogTestFolder {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() /
-               (std::string("tapline_") + test->test_suite_name() + "_" + test->name());
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::SetUp();
     std::filesystem::create_directories(m_folder / "log");
     WriteCommon("");
   }
 
   void TearDown() override {
     m_server.reset();
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::TearDown();
   }
 
   // Tapdeck.ini with logging into the test's folder and these lines besides.
@@ -115,7 +113,6 @@ class Tapline : public ::testing::Test {
     return strText;
   }
 
-  std::filesystem::path m_folder;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 
