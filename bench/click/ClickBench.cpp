@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "server/KeyServer.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/OwnFolder.h"
 
 namespace {
 
@@ -133,13 +134,6 @@ std::string TempFile(const char* pszName) {
   ::GetTempPathA(MAX_PATH, szTemp);
   return std::string(szTemp) + "click_bench-" + std::to_string(::GetCurrentProcessId()) + "-" +
          pszName;
-}
-
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/") + 1);
 }
 
 int Fail(const char* pszWhat) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/BenchStats.h"
+#include "tests/support/OwnFolder.h"
 
 namespace {
 
@@ -96,13 +97,6 @@ bool StartOnce(const std::string& strFolder, const char* pszProgram, Start* pSta
   return bShown;
 }
 
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/"));
-}
-
 void WriteFile(const std::string& strPath, const char* pszContent) {
   std::ofstream(strPath, std::ios::binary) << pszContent;
 }
@@ -115,8 +109,7 @@ std::string MakeFolder() {
       std::string(szTemp) + "startup_bench-" + std::to_string(::GetCurrentProcessId());
   ::CreateDirectoryA(strFolder.c_str(), nullptr);
   for (const char* pszFile : {"Tapdeck.exe", "startup_baseline.exe", "Linkwire.dll"}) {
-    ::CopyFileA((OwnFolder() + "\\" + pszFile).c_str(), (strFolder + "\\" + pszFile).c_str(),
-                FALSE);
+    ::CopyFileA((OwnFolder() + pszFile).c_str(), (strFolder + "\\" + pszFile).c_str(), FALSE);
   }
   WriteFile(strFolder + "\\Tapdeck.ini",
             "[CommProp]\r\nRecvWaitTime=10\r\nLogDir=../log/\r\nWriteLog=0\r\nLogLevel=4\r\n\r\n"

@@ -14,6 +14,7 @@
 #include "settings/SettingsFiles.h"
 #include "tests/support/DeleteTree.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OwnFolder.h"
 
 class SettingsFixture : public testing::Test {
  protected:
@@ -35,12 +36,7 @@ class SettingsFixture : public testing::Test {
     ASSERT_TRUE(LoadCommSettingsFile(m_pComm));
   }
 
-  static std::string Beside(const char* pszName) {
-    char szPath[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath = szPath;
-    return strPath.substr(0, strPath.find_last_of('\\') + 1) + pszName;
-  }
+  static std::string Beside(const char* pszName) { return OwnFolder() + pszName; }
 
   static void WriteBytes(const std::string& strPath, const std::string& strBytes) {
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);

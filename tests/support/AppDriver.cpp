@@ -5,21 +5,10 @@
 #include <fstream>
 
 #include "tests/support/DeleteTree.h"
+#include "tests/support/OwnFolder.h"
 
 const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
 const char CAppDriver::kAppTitle[] = "Tapdeck";
-
-namespace {
-
-// The folder of the running test program, where the build puts Tapdeck.exe as well.
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/") + 1);
-}
-
-}  // namespace
 
 CAppDriver::CAppDriver() {
   char szTemp[MAX_PATH] = {};

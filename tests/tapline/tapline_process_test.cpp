@@ -12,6 +12,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
+#include "tests/support/OwnFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -39,16 +40,6 @@ std::string ReadText(const std::filesystem::path& path) {
   return strLines;
 }
 
-std::filesystem::path ProgramFolder() {
-#ifdef _WIN32
-  char szPath[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
-  return std::filesystem::path(szPath).parent_path();
-#else
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
-
 class TaplineProcess : public LogTestFolder {
  protected:
   void TearDown() override {
@@ -70,7 +61,7 @@ class TaplineProcess : public LogTestFolder {
     std::ofstream(in, std::ios::binary) << strIn;
     Outcome outcome;
 #ifdef _WIN32
-    std::string strCommandLine = "\"" + (ProgramFolder() / "tapline.exe").string() + "\"";
+    std::string strCommandLine = "\"" + OwnFolder() + "tapline.exe\"";
     for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE hIn = CreateFileA(in.string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
@@ -97,7 +88,7 @@ class TaplineProcess : public LogTestFolder {
     }
     for (HANDLE hFile : {hIn, hOut, hErr}) CloseHandle(hFile);
 #else
-    Lines all = {(ProgramFolder() / "tapline").string()};
+    Lines all = {OwnFolder() + "tapline"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
