@@ -2,9 +2,9 @@
 # Creates the project's Wine prefix once: maps the Japanese font names that the program
 # asks for to the installed IPA fonts (the proportional faces to IPA PGothic, whose
 # narrower kana let the labels fit about as they do in those faces), puts Wine's symbol
-# font Marlett where Wine finds it, and runs every program in a virtual desktop. The desktop draws frames and
-# captions without a window manager, and spares each window's destruction Wine's wait for
-# a window manager that is not there.
+# font Marlett where Wine finds it, and runs every program in a virtual desktop. The
+# desktop draws frames and captions without a window manager, and spares each window's
+# destruction Wine's wait for a window manager that is not there.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 stamp="$WINEPREFIX/.tapdeck-setup-4"

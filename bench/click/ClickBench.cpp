@@ -8,7 +8,6 @@
 // Not a test: it asserts nothing.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -16,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchStats.h"
 #include "resources/resource.h"
 #include "server/KeyServer.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/OwnFolder.h"
 
 namespace {
 
@@ -128,24 +129,11 @@ bool Activate(const CTarget& target) {
   return TimeClick(target, 0) >= 0;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string TempFile(const char* pszName) {
   char szTemp[MAX_PATH] = {};
   ::GetTempPathA(MAX_PATH, szTemp);
   return std::string(szTemp) + "click_bench-" + std::to_string(::GetCurrentProcessId()) + "-" +
          pszName;
-}
-
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/") + 1);
 }
 
 int Fail(const char* pszWhat) {
@@ -234,8 +222,7 @@ int Bench(CInProcessServer& tapdeckServer, CInProcessServer& baselineServer) {
     std::printf("%5d  %15.2f  %14.2f  %5.2f\n", round + 1, dBaseline, dTapdeck, ratios.back());
     std::fflush(stdout);
   }
-  std::printf("ratio tapdeck/baseline: min %.2f, median %.2f\n",
-              *std::min_element(ratios.begin(), ratios.end()), Median(ratios));
+  std::printf("ratio tapdeck/baseline: min %.2f, median %.2f\n", Min(ratios), Median(ratios));
 
   return 0;
 }

@@ -13,11 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BareExchange.h"
+#include "bench/support/BenchStats.h"
 #include "linkwire/Linkwire.h"
 #include "linkwire/SocketLayer.h"
 #include "remote/WireProtocol.h"
@@ -35,16 +36,6 @@ const int kBatch = 100;
 enum Variant { kBare, kBareWaits, kLinkwire, kLinkwireWaits, kVariants };
 const char* const kNames[kVariants] = {"bare sockets", "bare sockets, waits", "Linkwire",
                                        "Linkwire, waits"};
-
-// Waits for the socket to be readable or writable, as Linkwire does before each call.
-bool WaitReady(SOCKET hSocket, bool bForWrite) {
-  fd_set ready;
-  FD_ZERO(&ready);
-  FD_SET(hSocket, &ready);
-  timeval limit = {kWaitSeconds, 0};
-  return select(SelectWidth(hSocket), bForWrite ? nullptr : &ready, bForWrite ? &ready : nullptr,
-                nullptr, &limit) != SOCKET_ERROR;
-}
 
 // One of the four ways, on a connection of its own.
 class CClient {
@@ -64,30 +55,11 @@ class CBareClient : public CClient {
     SocketCleanup();
   }
   bool Connect(unsigned short nPort) override {
-    sockaddr_in address;
-    std::memset(&address, 0, sizeof(address));
-    address.sin_family = AF_INET;
-    address.sin_port = htons(nPort);
-    address.sin_addr.s_addr = htonl(0x7F000001);
-    m_hSocket = socket(AF_INET, SOCK_STREAM, 0);
-    return m_hSocket != INVALID_SOCKET &&
-           connect(m_hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    m_hSocket = ConnectLoopback(nPort);
+    return m_hSocket != INVALID_SOCKET;
   }
   bool Exchange() override {
-    if (m_bWaits && !WaitReady(m_hSocket, true)) return false;
-    if (send(m_hSocket, kRequest, sizeof(kRequest) - 1, kSendFlags) != sizeof(kRequest) - 1) {
-      return false;
-    }
-    char achReply[kReplySize];
-    int nReceived = 0;
-    while (nReceived == 0 || achReply[nReceived - 1] != '\n') {
-      if (m_bWaits && !WaitReady(m_hSocket, false)) return false;
-      const int nCount =
-          static_cast<int>(recv(m_hSocket, achReply + nReceived, sizeof(achReply) - nReceived, 0));
-      if (nCount <= 0) return false;
-      nReceived += nCount;
-    }
-    return true;
+    return BareExchange(m_hSocket, kRequest, m_bWaits ? kWaitSeconds : 0);
   }
 
  private:
@@ -141,11 +113,6 @@ double Seconds(Variant variant, unsigned short nPort, int nExchanges) {
     if (!client->Exchange()) return -1;
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 struct Ratio {
@@ -231,8 +198,7 @@ int main(int argc, char** argv) {
     for (int nRound = 0; nRound < nRounds; ++nRound) {
       values.push_back(times[ratio.subject][nRound] / times[ratio.baseline][nRound]);
     }
-    std::printf("  %-40s min %.3f   median %.3f\n", ratio.pszWhat,
-                *std::min_element(values.begin(), values.end()), Median(values));
+    std::printf("  %-40s min %.3f   median %.3f\n", ratio.pszWhat, Min(values), Median(values));
   }
   return 0;
 }

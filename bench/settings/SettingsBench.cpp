@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchStats.h"
 #include "settings/IniFile.h"
 
 #ifdef _WIN32
@@ -43,11 +44,6 @@ std::string MakeFile(int nLines) {
     }
   }
   return strFile;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 template <class F>
@@ -94,8 +90,7 @@ struct Size {
 };
 
 void PrintSummary(const char* pszWhat, const std::vector<double>& ratios) {
-  printf("  %-34s min %6.2f   median %6.2f\n", pszWhat,
-         *std::min_element(ratios.begin(), ratios.end()), Median(ratios));
+  printf("  %-34s min %6.2f   median %6.2f\n", pszWhat, Min(ratios), Median(ratios));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <psapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/support/BenchStats.h"
+#include "tests/support/OwnFolder.h"
 
 namespace {
 
@@ -95,19 +97,6 @@ bool StartOnce(const std::string& strFolder, const char* pszProgram, Start* pSta
   return bShown;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/"));
-}
-
 void WriteFile(const std::string& strPath, const char* pszContent) {
   std::ofstream(strPath, std::ios::binary) << pszContent;
 }
@@ -120,8 +109,7 @@ std::string MakeFolder() {
       std::string(szTemp) + "startup_bench-" + std::to_string(::GetCurrentProcessId());
   ::CreateDirectoryA(strFolder.c_str(), nullptr);
   for (const char* pszFile : {"Tapdeck.exe", "startup_baseline.exe", "Linkwire.dll"}) {
-    ::CopyFileA((OwnFolder() + "\\" + pszFile).c_str(), (strFolder + "\\" + pszFile).c_str(),
-                FALSE);
+    ::CopyFileA((OwnFolder() + pszFile).c_str(), (strFolder + "\\" + pszFile).c_str(), FALSE);
   }
   WriteFile(strFolder + "\\Tapdeck.ini",
             "[CommProp]\r\nRecvWaitTime=10\r\nLogDir=../log/\r\nWriteLog=0\r\nLogLevel=4\r\n\r\n"
@@ -172,8 +160,7 @@ int Bench(const std::string& strFolder) {
   std::printf(
       "ratio tapdeck/baseline: time min %.2f, median %.2f; peak memory min %.2f, "
       "median %.2f\n",
-      *std::min_element(timeRatios.begin(), timeRatios.end()), Median(timeRatios),
-      *std::min_element(memoryRatios.begin(), memoryRatios.end()), Median(memoryRatios));
+      Min(timeRatios), Median(timeRatios), Min(memoryRatios), Median(memoryRatios));
   return 0;
 }
 

@@ -5,14 +5,14 @@
 // against the bare exchanges with the same waits (its own cost), and those against the
 // plain ones (the cost of the waits). Interleaved rounds in an order that turns from
 // round to round; prints the minimum and the median of each and their ratios.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BareExchange.h"
+#include "bench/support/BenchStats.h"
 #include "keyboard/CharTable.h"
 #include "linkwire/Linkwire.h"
 #include "linkwire/SocketLayer.h"
@@ -21,6 +21,7 @@
 #include "settings/IniFile.h"
 #include "tapline/ReceiveDeadline.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LoopbackLink.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ const char kKeyPress[] = "8,4,41,0,0";
 // The send/receive wait of the runs that have one, in seconds: the default.
 const int kCommWait = 10;
 typedef std::chrono::steady_clock Clock;
-
-// Waits for the socket to be readable or writable, as Linkwire does before each call; a
-// wait that runs out is no error.
-bool WaitReady(SOCKET hSocket, bool bForWrite) {
-  fd_set ready;
-  FD_ZERO(&ready);
-  FD_SET(hSocket, &ready);
-  timeval limit = {kCommWait, 0};
-  return select(SelectWidth(hSocket), bForWrite ? nullptr : &ready, bForWrite ? &ready : nullptr,
-                nullptr, &limit) != SOCKET_ERROR;
-}
 
 std::string BenchText() {
   const std::string strLine =
@@ -92,45 +82,14 @@ double RunSeconds(CLinkwire& link, CIniFile& common, const std::string& strText)
 // The baselines: as many key-press exchanges, each one send and receive up to the line
 // feed, on a socket of its own; with bWaits each send and receive waits for readiness.
 double BareSeconds(unsigned short nPort, bool bWaits) {
-  sockaddr_in address;
-  std::memset(&address, 0, sizeof(address));
-  address.sin_family = AF_INET;
-  address.sin_port = htons(nPort);
-  address.sin_addr.s_addr = htonl(0x7F000001);
-  const SOCKET hSocket = socket(AF_INET, SOCK_STREAM, 0);
-  double dSeconds = -1;
-  if (connect(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-    const Clock::time_point start = Clock::now();
-    size_t i = 0;
-    for (; i < kTextLength; ++i) {
-      if (bWaits && !WaitReady(hSocket, true)) break;
-      if (send(hSocket, kKeyPress, sizeof(kKeyPress) - 1, kSendFlags) != sizeof(kKeyPress) - 1) {
-        break;
-      }
-      char achReply[kReplySize];
-      int nReceived = 0;
-      while (nReceived == 0 || achReply[nReceived - 1] != '\n') {
-        if (bWaits && !WaitReady(hSocket, false)) break;
-        const int nCount =
-            static_cast<int>(recv(hSocket, achReply + nReceived, sizeof(achReply) - nReceived, 0));
-        if (nCount <= 0) break;
-        nReceived += nCount;
-      }
-      if (nReceived == 0 || achReply[nReceived - 1] != '\n') break;
-    }
-    if (i == kTextLength) dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
+  const SOCKET hSocket = ConnectLoopback(nPort);
+  if (hSocket == INVALID_SOCKET) return -1;
+  const Clock::time_point start = Clock::now();
+  size_t i = 0;
+  while (i < kTextLength && BareExchange(hSocket, kKeyPress, bWaits ? kCommWait : 0)) ++i;
+  const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   SocketClose(hSocket);
-  return dSeconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Min(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
+  return i == kTextLength ? dSeconds : -1;
 }
 
 enum Way { kBare, kBareWaits, kRun, kRunWaits, kWays };
@@ -163,13 +122,7 @@ int main() {
   std::unique_ptr<CLinkwire> links[2];
   for (int i = 0; i < 2; ++i) {
     links[i].reset(CreateCLinkwire());
-    const int nIpVersion = 0;
-    const int nConnWait = 5;
-    const unsigned short nPort = server.Port();
-    links[i]->SetIpVersion(nIpVersion);
-    links[i]->SetHostName("127.0.0.1");
-    links[i]->SetPortNumber(nPort);
-    links[i]->SetConnWaitTime(nConnWait);
+    PointAtLoopback(*links[i], server.Port());
     links[i]->SetCommWaitTime(anCommWaits[i]);
   }
   std::vector<double> times[kWays];

@@ -5,9 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "controls/ControlLook.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ScriptedTapdeckDlg.h"
@@ -716,11 +715,6 @@ TEST_F(Connection, AcceptedClicksBeepWithTheSettingsOfTheMoment) {
                                         "KeyPress 14", "KeyState 9014", "KeyPress 41", "Closed"}));
 }
 
-std::string ReadWholeFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The log file name for the local time now.
 std::string LogNameNow() {
   SYSTEMTIME now;
@@ -749,8 +743,8 @@ TEST_F(Connection, LogFileIsNamedByTheHourAndNeverHoldsTheIdentifier) {
   });
   const std::string strAfter = LogNameNow();
 
-  std::string strContent = ReadWholeFile(strFolder + "\\" + strBefore);
-  if (strAfter != strBefore) strContent += ReadWholeFile(strFolder + "\\" + strAfter);
+  std::string strContent = ReadFileBytes(strFolder + "\\" + strBefore);
+  if (strAfter != strBefore) strContent += ReadFileBytes(strFolder + "\\" + strAfter);
   const std::string strPort = std::to_string(m_server->Port());
   const Lines expected = {
       "----------------------------------------",

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "resources/resource.h"
 #include "tests/support/AppSession.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -68,15 +67,6 @@ class Session : public CAppSession {
                                  5000);
   }
 
-  // The key presses the server has recorded.
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& strRecord : Server().Records()) {
-      if (strRecord.rfind("KeyPress", 0) == 0) presses.push_back(strRecord);
-    }
-    return presses;
-  }
-
  private:
   static std::string TapdeckIni(const std::string& strLogDir) {
     std::string strTapdeck = "[CommProp]\r\nRecvWaitTime=10\r\n";
@@ -98,14 +88,7 @@ class SendTextWindow {
     ::MultiByteToWideChar(CP_ACP, 0, strText.c_str(), -1, szWide, 8192);
     ::SendMessageW(Item(IDC_SEND_TEXT_BOX), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(szWide));
   }
-  // The text in the box: GetWindowText does not ask another process's window for it.
-  std::string Text() const {
-    wchar_t szWide[8192] = {};
-    ::SendMessageW(Item(IDC_SEND_TEXT_BOX), WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(szWide));
-    char szText[16384] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof(szText), nullptr, nullptr);
-    return szText;
-  }
+  std::string Text() const { return CAppDriver::BoxText(Item(IDC_SEND_TEXT_BOX)); }
   // Real clicks on the buttons.
   void ClickSend() const { Click(IDOK); }
   void ClickCancel() const { Click(IDCANCEL); }
@@ -184,7 +167,7 @@ TEST(SendText, CapsLockOnAtTheServerInvertsLetters) {
   w.SetText("aB1");
   w.ClickSend();
   ASSERT_TRUE(w.WaitLine("送信しました（3 / 3 文字）")) << w.Line();
-  EXPECT_EQ(s.KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 42", "KeyPress 31"}));
+  EXPECT_EQ(s.Server().KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 42", "KeyPress 31"}));
   w.ClickCancel();
   ASSERT_TRUE(w.Gone());
   // The key states that the text's run read are shown on their keys.
@@ -234,7 +217,7 @@ TEST_P(SendTextFailure, StopsThereAndSaysSoInRed) {
   EXPECT_TRUE(w.LineIsRed());
   EXPECT_EQ(s.Status(), c.line);
   EXPECT_TRUE(s.StatusIsRed());
-  EXPECT_EQ(s.KeyPresses().size(), c.presses);
+  EXPECT_EQ(s.Server().KeyPresses().size(), c.presses);
   // As after a key press that failed so, the connection is left as it is.
   EXPECT_EQ(CAppDriver::WindowText(s.Item(IDC_CONNECT)), "入");
   w.ClickCancel();
@@ -271,14 +254,14 @@ TEST(SendText, CancelStopsAfterTheKeyInFlightWhileTheWindowFollows) {
   ASSERT_TRUE(w.WaitLine("送信を中止しました（2 / 8 文字）")) << w.Line();
   EXPECT_EQ(s.Status(), "送信を中止しました（2 / 8 文字）");
   EXPECT_FALSE(CaptureScreen(w.Item(IDC_SEND_TEXT_RESULT)).Contains(kRed));
-  EXPECT_EQ(s.KeyPresses(), (Lines{"KeyPress 41", "KeyPress 42"}));
+  EXPECT_EQ(s.Server().KeyPresses(), (Lines{"KeyPress 41", "KeyPress 42"}));
   EXPECT_EQ(w.Progress(), 2);
 
   // The window stays for another try; cancel now closes it.
   EXPECT_TRUE(::IsWindowEnabled(w.Item(IDOK)));
   w.ClickCancel();
   EXPECT_TRUE(w.Gone());
-  EXPECT_EQ(s.KeyPresses().size(), 2u);
+  EXPECT_EQ(s.Server().KeyPresses().size(), 2u);
 }
 
 TEST(SendText, CommandActsOnlyWhileConnectedAndIdle) {
@@ -325,11 +308,6 @@ TEST(SendText, LatchedKeysAreReleasedFirst) {
   EXPECT_EQ(s.Server().Requests().back(), "8,4,41,0,0");
 }
 
-std::string ReadWholeFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The records of the log files in the folder, without their date, time and level.
 Lines LogRecords(const std::string& strFolder) {
   Lines records;
@@ -338,7 +316,7 @@ Lines LogRecords(const std::string& strFolder) {
   if (hFind == INVALID_HANDLE_VALUE) return records;
   std::string strContent;
   do {
-    strContent += ReadWholeFile(strFolder + "\\" + fd.cFileName);
+    strContent += ReadFileBytes(strFolder + "\\" + fd.cFileName);
   } while (::FindNextFileA(hFind, &fd));
   ::FindClose(hFind);
   size_t nStart = 0;

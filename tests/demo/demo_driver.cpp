@@ -21,51 +21,34 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 
 namespace {
 
-const int kProfileList = 1005;
-const int kStatusLine = 1008;
 // Long enough that the program has handled one click before the pointer moves on.
 const DWORD kClickPauseMs = 600;
 
 // The visible dialog windows of the process that shows the keyboard window.
 std::vector<HWND> ProgramWindows() {
-  struct Search {
-    DWORD nPid;
-    std::vector<HWND> found;
-  } search{0, {}};
+  DWORD nPid = 0;
   ::EnumWindows(
       [](HWND hWnd, LPARAM lParam) -> BOOL {
         if (::IsWindowVisible(hWnd) && CAppDriver::ClassName(hWnd) == "#32770" &&
             CAppDriver::WindowText(hWnd) == CAppDriver::kMainCaption &&
-            ::GetDlgItem(hWnd, kProfileList) != nullptr) {
-          ::GetWindowThreadProcessId(hWnd, &reinterpret_cast<Search*>(lParam)->nPid);
+            ::GetDlgItem(hWnd, IDC_PROFILE) != nullptr) {
+          ::GetWindowThreadProcessId(hWnd, reinterpret_cast<DWORD*>(lParam));
           return FALSE;
         }
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.nPid == 0) return {};
-  ::EnumWindows(
-      [](HWND hWnd, LPARAM lParam) -> BOOL {
-        Search* pSearch = reinterpret_cast<Search*>(lParam);
-        DWORD nPid = 0;
-        ::GetWindowThreadProcessId(hWnd, &nPid);
-        if (nPid == pSearch->nPid && ::IsWindowVisible(hWnd) &&
-            CAppDriver::ClassName(hWnd) == "#32770") {
-          pSearch->found.push_back(hWnd);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+      reinterpret_cast<LPARAM>(&nPid));
+  return CAppDriver::VisibleDialogsOf(nPid);
 }
 
 HWND FindByCaption(const std::string& strCaption, bool bMain) {
   for (HWND hWnd : ProgramWindows()) {
-    const bool bIsMain = ::GetDlgItem(hWnd, kProfileList) != nullptr;
+    const bool bIsMain = ::GetDlgItem(hWnd, IDC_PROFILE) != nullptr;
     if (CAppDriver::WindowText(hWnd) == strCaption && bIsMain == bMain) return hWnd;
   }
   return nullptr;
@@ -105,7 +88,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (strCommand == "select" && argc == 3) {
-    ::SendMessageA(::GetDlgItem(hMain, kProfileList), CB_SETCURSEL, std::atoi(argv[2]), 0);
+    ::SendMessageA(::GetDlgItem(hMain, IDC_PROFILE), CB_SETCURSEL, std::atoi(argv[2]), 0);
     return 0;
   }
   if (strCommand == "syscommand" && argc == 3) {
@@ -130,7 +113,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (strCommand == "status") {
-    std::printf("%s\n", CAppDriver::WindowText(::GetDlgItem(hMain, kStatusLine)).c_str());
+    std::printf("%s\n", CAppDriver::WindowText(::GetDlgItem(hMain, IDC_STATUS)).c_str());
     return 0;
   }
   if (strCommand == "rect") {

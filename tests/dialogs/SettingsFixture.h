@@ -8,17 +8,13 @@
 #include <windows.h>
 
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "settings/SettingsFiles.h"
 #include "tests/support/DeleteTree.h"
-
-inline std::string ReadBytes(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "tests/support/FileBytes.h"
+#include "tests/support/OwnFolder.h"
 
 class SettingsFixture : public testing::Test {
  protected:
@@ -40,12 +36,7 @@ class SettingsFixture : public testing::Test {
     ASSERT_TRUE(LoadCommSettingsFile(m_pComm));
   }
 
-  static std::string Beside(const char* pszName) {
-    char szPath[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath = szPath;
-    return strPath.substr(0, strPath.find_last_of('\\') + 1) + pszName;
-  }
+  static std::string Beside(const char* pszName) { return OwnFolder() + pszName; }
 
   static void WriteBytes(const std::string& strPath, const std::string& strBytes) {
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
@@ -115,7 +106,7 @@ class CUnwritableFile {
 
   // The file holds exactly these bytes and, made read-only, still has that attribute.
   void ExpectUntouched(const std::string& strBytes) const {
-    EXPECT_EQ(ReadBytes(m_strPath), strBytes);
+    EXPECT_EQ(ReadFileBytes(m_strPath), strBytes);
     if (m_how == Unwritable::kReadOnly) {
       EXPECT_TRUE(IsReadOnly(m_strPath)) << "still read-only";
     }

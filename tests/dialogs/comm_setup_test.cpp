@@ -32,7 +32,7 @@ void SetText(const CDialogRun& run, int nId, const std::string& strText) {
 
 class CommSetup : public SettingsFixture {
  protected:
-  std::string File() { return ReadBytes(Beside("Tapline.ini")); }
+  std::string File() { return ReadFileBytes(Beside("Tapline.ini")); }
   int Int(const char* pszSection, const char* pszKey) {
     const int nMissing = -12345;
     return m_pComm->GetInt(pszSection, pszKey, &nMissing);

@@ -42,7 +42,7 @@ class CommonSetup : public SettingsFixture {
     const int nMissing = -12345;
     return m_pCommon->GetInt(pszSection, pszKey, &nMissing);
   }
-  std::string File() { return ReadBytes(Beside("Tapdeck.ini")); }
+  std::string File() { return ReadFileBytes(Beside("Tapdeck.ini")); }
 };
 
 // ---------------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 // the edit button's connection settings, with the profile list after each.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -15,26 +15,6 @@ const char kTapdeckIni[] = "[CommProp]\r\nRecvWaitTime=10\r\nLogDir=../log/\r\n"
 const char kCommonCaption[] = "遠隔キーボードクライアント共通設定";
 const char kCommCaption[] = "遠隔キーボードクライアント通信設定";
 const char kAddItem[] = "（接続先を追加する）";
-
-const int kProfileList = 1005;
-const int kEditButton = 1006;
-const int kHostNameBox = 1019;
-const int kRecvWaitBox = 1037;
-
-// The text of another process's edit box: GetWindowText does not ask another process's
-// window for its text, WM_GETTEXT does (in its wide form, which Wine carries whole).
-std::string BoxText(HWND hBox) {
-  wchar_t szWide[1024] = {};
-  ::SendMessageW(hBox, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(szWide));
-  char szText[2048] = {};
-  ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof szText, nullptr, nullptr);
-  return szText;
-}
-
-std::string ReadFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class DialogsFromTheWindow : public testing::Test {
  protected:
@@ -57,7 +37,7 @@ class DialogsFromTheWindow : public testing::Test {
     return CAppDriver::WaitUntil([&] { return !::IsWindow(hWnd); });
   }
 
-  std::string File(const char* pszName) { return ReadFile(m_app.Folder() + "\\" + pszName); }
+  std::string File(const char* pszName) { return ReadFileBytes(m_app.Folder() + "\\" + pszName); }
 
   CAppDriver m_app;
   HWND m_hMain = nullptr;
@@ -96,7 +76,7 @@ TEST_F(DialogsFromTheWindow, CommonSettingsConfirmedRewriteTapdeckIni) {
   ::PostMessageA(m_hMain, WM_SYSCOMMAND, 32, 0);
   HWND hDlg = WaitForDialog(kCommonCaption);
   ASSERT_NE(hDlg, nullptr);
-  ::SendMessageA(::GetDlgItem(hDlg, kRecvWaitBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("30"));
+  ::SendMessageA(::GetDlgItem(hDlg, IDC_RECV_WAIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("30"));
   ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDOK));
   ASSERT_TRUE(WaitUntilGone(hDlg));
   EXPECT_EQ(File("Tapdeck.ini"),
@@ -126,12 +106,12 @@ class EditButton : public DialogsFromTheWindow, public testing::WithParamInterfa
 TEST_P(EditButton, UpdatesTheListAfterTheConnectionSettings) {
   const EditCase& c = GetParam();
   Start(c.tapline);
-  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  HWND hList = ::GetDlgItem(m_hMain, IDC_PROFILE);
   ::SendMessageA(hList, CB_SETCURSEL, static_cast<WPARAM>(c.selection), 0);
-  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_EDIT_PROFILE));
   HWND hDlg = WaitForDialog(kCommCaption);
   ASSERT_NE(hDlg, nullptr);
-  ::SendMessageA(::GetDlgItem(hDlg, kHostNameBox), WM_SETTEXT, 0,
+  ::SendMessageA(::GetDlgItem(hDlg, IDC_HOST_NAME), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(c.host != nullptr ? c.host : "typed, then cancelled"));
   ASSERT_TRUE(CAppDriver::PressButton(hDlg, c.host != nullptr ? IDOK : IDCANCEL));
   ASSERT_TRUE(WaitUntilGone(hDlg));
@@ -167,13 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogsFromTheWindow, EditingProfileTwoRenamesItemTwo) {
   Start(kTwo);
-  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  HWND hList = ::GetDlgItem(m_hMain, IDC_PROFILE);
   ::SendMessageA(hList, CB_SETCURSEL, 2, 0);
-  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_EDIT_PROFILE));
   HWND hDlg = WaitForDialog(kCommCaption);
   ASSERT_NE(hDlg, nullptr);
-  EXPECT_EQ(BoxText(::GetDlgItem(hDlg, kHostNameBox)), "beta");
-  ::SendMessageA(::GetDlgItem(hDlg, kHostNameBox), WM_SETTEXT, 0,
+  EXPECT_EQ(CAppDriver::BoxText(::GetDlgItem(hDlg, IDC_HOST_NAME)), "beta");
+  ::SendMessageA(::GetDlgItem(hDlg, IDC_HOST_NAME), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>("renamed"));
   ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDOK));
   ASSERT_TRUE(WaitUntilGone(hDlg));
@@ -193,9 +173,9 @@ TEST_F(DialogsFromTheWindow, TwentyProfilesRefuseANewOneButStillEdit) {
     strTapline += szSection;
   }
   Start(strTapline);
-  HWND hList = ::GetDlgItem(m_hMain, kProfileList);
+  HWND hList = ::GetDlgItem(m_hMain, IDC_PROFILE);
   ::SendMessageA(hList, CB_SETCURSEL, 0, 0);
-  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_EDIT_PROFILE));
   HWND hBox = m_app.WaitForMessageBox();
   ASSERT_NE(hBox, nullptr);
   EXPECT_EQ(CAppDriver::MessageBoxText(hBox), "通信属性を登録できません。");
@@ -204,10 +184,10 @@ TEST_F(DialogsFromTheWindow, TwentyProfilesRefuseANewOneButStillEdit) {
   ASSERT_TRUE(WaitUntilGone(hBox));
 
   ::SendMessageA(hList, CB_SETCURSEL, 20, 0);
-  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, kEditButton));
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_EDIT_PROFILE));
   HWND hDlg = WaitForDialog(kCommCaption);
   ASSERT_NE(hDlg, nullptr);
-  EXPECT_EQ(BoxText(::GetDlgItem(hDlg, kHostNameBox)), "host20");
+  EXPECT_EQ(CAppDriver::BoxText(::GetDlgItem(hDlg, IDC_HOST_NAME)), "host20");
   ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDCANCEL));
   ASSERT_TRUE(WaitUntilGone(hDlg));
   EXPECT_EQ(File("Tapline.ini"), strTapline);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/AppDriver.h"
+#include "tests/support/OwnFolder.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ class HelpCommand : public testing::Test {
 };
 
 TEST_F(HelpCommand, OpensTheHelpFileBesideTheProgram) {
-  char szOwn[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szOwn, MAX_PATH);
-  std::string strBuilt = szOwn;
-  strBuilt = strBuilt.substr(0, strBuilt.find_last_of("\\/") + 1) + kHelpFile;
+  const std::string strBuilt = OwnFolder() + kHelpFile;
   ASSERT_TRUE(::CopyFileA(strBuilt.c_str(), (app.Folder() + "\\" + kHelpFile).c_str(), FALSE));
   ASSERT_TRUE(Start());
 

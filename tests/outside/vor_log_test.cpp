@@ -87,7 +87,7 @@ TEST_F(VorLogTest, EveryControlByteIsWrittenVisibly) {
   const auto records = ReadRecords(path);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], expected);
-  const std::string line = ReadFile(path);
+  const std::string line = ReadFileBytes(path);
   for (std::size_t i = 0; i + 2 < line.size(); ++i) {
     EXPECT_FALSE(static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7F) << i;
   }

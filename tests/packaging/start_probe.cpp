@@ -11,48 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 
 namespace {
-
-struct Dialogs {
-  DWORD nPid;
-  std::vector<HWND> found;
-};
-
-std::vector<HWND> VisibleDialogsOf(DWORD nPid) {
-  Dialogs dialogs{nPid, {}};
-  ::EnumWindows(
-      [](HWND hWnd, LPARAM lParam) -> BOOL {
-        Dialogs* pDialogs = reinterpret_cast<Dialogs*>(lParam);
-        DWORD nPid = 0;
-        ::GetWindowThreadProcessId(hWnd, &nPid);
-        if (nPid == pDialogs->nPid && ::IsWindowVisible(hWnd) &&
-            CAppDriver::ClassName(hWnd) == "#32770") {
-          pDialogs->found.push_back(hWnd);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&dialogs));
-  return dialogs.found;
-}
-
-HWND FindBox(DWORD nPid) {
-  for (HWND hWnd : VisibleDialogsOf(nPid)) {
-    if (::GetDlgItem(hWnd, 0xFFFF) != nullptr) return hWnd;
-  }
-  return nullptr;
-}
-
-HWND FindMain(DWORD nPid) {
-  for (HWND hWnd : VisibleDialogsOf(nPid)) {
-    if (::GetDlgItem(hWnd, 0xFFFF) == nullptr &&
-        CAppDriver::WindowText(hWnd) == CAppDriver::kMainCaption) {
-      return hWnd;
-    }
-  }
-  return nullptr;
-}
 
 int Fail(const PROCESS_INFORMATION& pi, const char* pszWhat) {
   std::fprintf(stderr, "start_probe: %s\n", pszWhat);
@@ -82,8 +44,8 @@ int main(int argc, char** argv) {
   HWND hMain = nullptr;
   HWND hBox = nullptr;
   CAppDriver::WaitUntil([&] {
-    hBox = FindBox(pi.dwProcessId);
-    hMain = FindMain(pi.dwProcessId);
+    hBox = CAppDriver::MessageBoxOf(pi.dwProcessId);
+    hMain = CAppDriver::MainWindowOf(pi.dwProcessId);
     return hBox != nullptr || hMain != nullptr ||
            ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
   });
@@ -95,14 +57,15 @@ int main(int argc, char** argv) {
   if (hMain == nullptr) return Fail(pi, "the keyboard window did not come up");
 
   if (argc == 3) {
-    std::vector<std::string> items = CAppDriver::ComboItems(::GetDlgItem(hMain, 1005));
+    std::vector<std::string> items = CAppDriver::ComboItems(::GetDlgItem(hMain, IDC_PROFILE));
     if (std::find(items.begin(), items.end(), argv[2]) == items.end()) {
       return Fail(pi, "the profile list lacks the expected host");
     }
   }
 
   ::PostMessageA(hMain, WM_CLOSE, 0, 0);
-  CAppDriver::WaitUntil([&] { return (hBox = FindBox(pi.dwProcessId)) != nullptr; });
+  CAppDriver::WaitUntil(
+      [&] { return (hBox = CAppDriver::MessageBoxOf(pi.dwProcessId)) != nullptr; });
   if (hBox == nullptr) return Fail(pi, "closing did not ask for confirmation");
   CAppDriver::PressButton(hBox, IDYES);
   if (::WaitForSingleObject(pi.hProcess, CAppDriver::kDefaultWaitMs) != WAIT_OBJECT_0) {

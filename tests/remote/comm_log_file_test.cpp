@@ -152,7 +152,7 @@ TEST_F(CommLogFileTest, RecordTextsAndLevels) {
                                             "[4] Disconnected:::1:65535",
                                             "[2] Exception:4294967295",
                                         }));
-  EXPECT_EQ(ReadFile(FileOfHour(9)).find("secret"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(FileOfHour(9)).find("secret"), std::string::npos);
 }
 
 TEST_F(CommLogFileTest, ConfiguredLevelLeavesOutDetailRecords) {

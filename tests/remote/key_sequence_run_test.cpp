@@ -16,6 +16,7 @@
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
+#include "tests/support/LoopbackLink.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ class KeySequenceRun : public LogTestFolder {
   void StartServer(const Lines& options) {
     m_server.reset(new CKeyServerProcess(options));
     ASSERT_NE(0, m_server->Port());
-    const int nIpVersion = 0;
-    const int nWait = 5;
-    const unsigned short nPort = m_server->Port();
-    m_link->SetIpVersion(nIpVersion);
-    m_link->SetHostName("127.0.0.1");
-    m_link->SetPortNumber(nPort);
-    m_link->SetConnWaitTime(nWait);
-    m_link->SetCommWaitTime(nWait);
+    PointAtLoopback(*m_link, m_server->Port());
   }
 
   KeySequenceOutcome Run(const KeyComboMaker& makeCombos, const char* pszPermitId = "") {
@@ -88,14 +82,6 @@ class KeySequenceRun : public LogTestFolder {
                                            nullptr);
         },
         pszPermitId);
-  }
-
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
   }
 
   Lines LogRecords() const {
@@ -164,7 +150,7 @@ TEST_F(KeySequenceRun, WithCapsLockOnLettersArriveAsWritten) {
   EXPECT_TRUE(outcome.bCapsLockOn);
   EXPECT_EQ(m_capsLockSeen, std::vector<bool>{true});
   ASSERT_TRUE(m_server->WaitForRecords(6));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 41", "KeyPress 31"}));
+  EXPECT_EQ(m_server->KeyPresses(), (Lines{"KeyPress 10 41", "KeyPress 41", "KeyPress 31"}));
 }
 
 TEST_F(KeySequenceRun, OpenConnectionGoesStraightToTheKeyStates) {
@@ -236,7 +222,7 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
     EXPECT_EQ(m_sink.m_progress, (Lines{"0/6", "1/6", "2/6"}));
     // Whether the server read a request sent just before the close is up to it.
     m_server->WaitForRecords(2 + c.pressed.size());
-    const Lines pressed = KeyPresses();
+    const Lines pressed = m_server->KeyPresses();
     EXPECT_GE(pressed.size(), 2u);
     EXPECT_LE(pressed.size(), c.pressed.size());
     EXPECT_EQ(pressed, Lines(c.pressed.begin(), c.pressed.begin() + pressed.size()));
@@ -285,7 +271,7 @@ TEST_F(KeySequenceRun, EndsBeforeAnyKeyWhenTheStartFails) {
     EXPECT_EQ(outcome.nDone, 0u);
     EXPECT_EQ(nMakerCalls, c.makerCalled ? 1 : 0);
     EXPECT_TRUE(m_sink.m_progress.empty());
-    EXPECT_TRUE(KeyPresses().empty());
+    EXPECT_TRUE(m_server->KeyPresses().empty());
   }
 }
 

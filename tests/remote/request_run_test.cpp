@@ -17,6 +17,7 @@
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
+#include "tests/support/LoopbackLink.h"
 #include "tests/support/ScriptedLink.h"
 
 namespace {
@@ -54,17 +55,7 @@ class RequestRun : public LogTestFolder {
   void StartServer(const Lines& options) {
     m_server.reset(new CKeyServerProcess(options));
     ASSERT_NE(0, m_server->Port());
-    PointAt(m_server->Port());
-  }
-
-  void PointAt(unsigned short nPort) {
-    const int nIpVersion = 0;
-    const int nWait = 5;
-    m_link->SetIpVersion(nIpVersion);
-    m_link->SetHostName("127.0.0.1");
-    m_link->SetPortNumber(nPort);
-    m_link->SetConnWaitTime(nWait);
-    m_link->SetCommWaitTime(nWait);
+    PointAtLoopback(*m_link, m_server->Port());
   }
 
   RequestOutcome Run(short nCommand, const char* pszRequest, const char* pszPermitId = "") {
@@ -208,7 +199,7 @@ TEST_F(RequestRun, ServerThatIsDownIsAFailedConnectWithoutRecords) {
   StartServer({});
   const unsigned short nPort = m_server->Port();
   m_server.reset();
-  PointAt(nPort);
+  PointAtLoopback(*m_link, nPort);
   RequestOutcome outcome = Run(kCommandKeyState, "9014");
   EXPECT_EQ(outcome.stage, RunStage::kConnect);
   EXPECT_EQ(outcome.ReportedCommand(kCommandKeyState), kCommandNone);

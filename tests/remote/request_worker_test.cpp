@@ -15,6 +15,7 @@
 #include "keyboard/CharTable.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LoopbackLink.h"
 #include "tests/support/ScriptedLink.h"
 
 namespace {
@@ -208,14 +209,7 @@ TEST_F(RequestWorker, EndsOnceTheConnectionIsClosedUnderAWaitingRun) {
   CKeyServerProcess server({"--misbehave-on", "3", "--silent"});
   ASSERT_NE(server.Port(), 0);
   std::unique_ptr<CLinkwire> pLink(CreateCLinkwire());
-  const int nIpVersion = 0;
-  const int nWait = 5;
-  const unsigned short nPort = server.Port();
-  pLink->SetIpVersion(nIpVersion);
-  pLink->SetHostName("127.0.0.1");
-  pLink->SetPortNumber(nPort);
-  pLink->SetConnWaitTime(nWait);
-  pLink->SetCommWaitTime(nWait);
+  PointAtLoopback(*pLink, server.Port());
   CRequestWorker worker(*pLink, m_common, m_mailbox);
 
   ASSERT_TRUE(worker.Start(KeyStateJob()));
@@ -268,14 +262,7 @@ TEST_F(RequestWorker, CancelStopsATextAfterTheKeyInFlight) {
   CKeyServerProcess server({"--misbehave-on", "4", "--delay-ms", "2000"});
   ASSERT_NE(server.Port(), 0);
   std::unique_ptr<CLinkwire> pLink(CreateCLinkwire());
-  const int nIpVersion = 0;
-  const int nWait = 5;
-  const unsigned short nPort = server.Port();
-  pLink->SetIpVersion(nIpVersion);
-  pLink->SetHostName("127.0.0.1");
-  pLink->SetPortNumber(nPort);
-  pLink->SetConnWaitTime(nWait);
-  pLink->SetCommWaitTime(nWait);
+  PointAtLoopback(*pLink, server.Port());
   CRequestWorker worker(*pLink, m_common, m_mailbox);
 
   ASSERT_TRUE(worker.Start(TypingJob("abcdef")));

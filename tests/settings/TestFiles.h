@@ -4,11 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/wintypes.h"
 #include "gtest/gtest.h"
+#include "tests/support/FileBytes.h"
 
 #ifdef _WIN32
 #include <chrono>
@@ -51,11 +51,6 @@ class TempDir {
  private:
   std::filesystem::path m_path;
 };
-
-inline std::string ReadFileBytes(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
   std::ofstream out(strPath, std::ios::binary | std::ios::trunc);

@@ -5,21 +5,10 @@
 #include <fstream>
 
 #include "tests/support/DeleteTree.h"
+#include "tests/support/OwnFolder.h"
 
 const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
 const char CAppDriver::kAppTitle[] = "Tapdeck";
-
-namespace {
-
-// The folder of the running test program, where the build puts Tapdeck.exe as well.
-std::string OwnFolder() {
-  char szPath[MAX_PATH] = {};
-  ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/") + 1);
-}
-
-}  // namespace
 
 CAppDriver::CAppDriver() {
   char szTemp[MAX_PATH] = {};
@@ -76,11 +65,11 @@ void CAppDriver::Kill() {
   m_pi = {};
 }
 
-std::vector<HWND> CAppDriver::TopLevelDialogs() const {
+std::vector<HWND> CAppDriver::VisibleDialogsOf(DWORD nProcessId) {
   struct Search {
     DWORD pid;
     std::vector<HWND> found;
-  } search{m_pi.dwProcessId, {}};
+  } search{nProcessId, {}};
   if (search.pid == 0) return {};
   ::EnumWindows(
       [](HWND hWnd, LPARAM lParam) -> BOOL {
@@ -97,18 +86,20 @@ std::vector<HWND> CAppDriver::TopLevelDialogs() const {
 }
 
 HWND CAppDriver::FindWindowByCaption(const char* pszCaption) const {
-  for (HWND hWnd : TopLevelDialogs()) {
+  for (HWND hWnd : VisibleDialogsOf(m_pi.dwProcessId)) {
     if (WindowText(hWnd) == pszCaption) return hWnd;
   }
   return nullptr;
 }
 
-HWND CAppDriver::FindMainWindow() const {
-  for (HWND hWnd : TopLevelDialogs()) {
+HWND CAppDriver::MainWindowOf(DWORD nProcessId) {
+  for (HWND hWnd : VisibleDialogsOf(nProcessId)) {
     if (WindowText(hWnd) == kMainCaption && ::GetDlgItem(hWnd, 0xFFFF) == nullptr) return hWnd;
   }
   return nullptr;
 }
+
+HWND CAppDriver::FindMainWindow() const { return MainWindowOf(m_pi.dwProcessId); }
 
 HWND CAppDriver::WaitForMainWindow(DWORD nTimeoutMs) const {
   HWND hWnd = nullptr;
@@ -116,12 +107,14 @@ HWND CAppDriver::WaitForMainWindow(DWORD nTimeoutMs) const {
   return hWnd;
 }
 
-HWND CAppDriver::FindMessageBox() const {
-  for (HWND hWnd : TopLevelDialogs()) {
+HWND CAppDriver::MessageBoxOf(DWORD nProcessId) {
+  for (HWND hWnd : VisibleDialogsOf(nProcessId)) {
     if (::GetDlgItem(hWnd, 0xFFFF) != nullptr) return hWnd;
   }
   return nullptr;
 }
+
+HWND CAppDriver::FindMessageBox() const { return MessageBoxOf(m_pi.dwProcessId); }
 
 HWND CAppDriver::WaitForMessageBox(DWORD nTimeoutMs) const {
   HWND hWnd = nullptr;
@@ -143,6 +136,16 @@ bool CAppDriver::PressButton(HWND hDialog, int nButtonId) {
 std::string CAppDriver::WindowText(HWND hWnd) {
   char szText[1024] = {};
   ::GetWindowTextA(hWnd, szText, sizeof(szText));
+  return szText;
+}
+
+std::string CAppDriver::BoxText(HWND hBox) {
+  // GetWindowText does not ask another process's window for its text, WM_GETTEXT does (in
+  // its wide form, which Wine carries whole).
+  wchar_t szWide[8192] = {};
+  ::SendMessageW(hBox, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(szWide));
+  char szText[16384] = {};
+  ::WideCharToMultiByte(CP_ACP, 0, szWide, -1, szText, sizeof(szText), nullptr, nullptr);
   return szText;
 }
 

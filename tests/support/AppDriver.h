@@ -34,6 +34,12 @@ class CAppDriver {
   bool WaitForExit(DWORD nTimeoutMs = kDefaultWaitMs, DWORD* pExitCode = nullptr);
   void Kill();
 
+  // The visible top-level dialog windows of a process, whoever started it.
+  static std::vector<HWND> VisibleDialogsOf(DWORD nProcessId);
+  // The keyboard window and a message box of a process, as the members below; null if none.
+  static HWND MainWindowOf(DWORD nProcessId);
+  static HWND MessageBoxOf(DWORD nProcessId);
+
   // The program's top-level dialog window with this caption, or null.
   HWND FindWindowByCaption(const char* pszCaption) const;
   // The keyboard window ("遠隔キーボードクライアント"), or null.
@@ -48,6 +54,8 @@ class CAppDriver {
   static bool PressButton(HWND hDialog, int nButtonId);
 
   static std::string WindowText(HWND hWnd);
+  // The text of another process's edit box, which WindowText does not reach.
+  static std::string BoxText(HWND hBox);
   // The items of a combo box, in the ANSI code page.
   static std::vector<std::string> ComboItems(HWND hCombo);
   static std::string ClassName(HWND hWnd);
@@ -83,8 +91,6 @@ class CAppDriver {
   static const char kAppTitle[];
 
  private:
-  std::vector<HWND> TopLevelDialogs() const;
-
   std::string m_strFolder;
   PROCESS_INFORMATION m_pi = {};
 };

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #endif
 
+#include "tests/support/OwnFolder.h"
+
 namespace {
 
 // A new process under Wine takes a few seconds to start.
@@ -22,13 +24,6 @@ const int kStartSeconds = 30;
 #ifdef _WIN32
 const char kSeparator = '\\';
 const char kProgram[] = "keyserver.exe";
-
-std::string ProgramFolder() {
-  char szPath[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
-  std::string strPath = szPath;
-  return strPath.substr(0, strPath.find_last_of("\\/"));
-}
 
 std::string MakeFolder() {
   char szTemp[MAX_PATH] = {};
@@ -44,13 +39,6 @@ std::string MakeFolder() {
 const char kSeparator = '/';
 const char kProgram[] = "keyserver";
 
-std::string ProgramFolder() {
-  char szPath[4096] = {};
-  const ssize_t nLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-  std::string strPath(szPath, nLength > 0 ? static_cast<size_t>(nLength) : 0);
-  return strPath.substr(0, strPath.find_last_of('/'));
-}
-
 std::string MakeFolder() {
   char szTemplate[] = "/tmp/keyserver-XXXXXX";
   return mkdtemp(szTemplate) != nullptr ? szTemplate : "";
@@ -63,7 +51,7 @@ CKeyServerProcess::CKeyServerProcess(const std::vector<std::string>& options)
     : m_strFolder(MakeFolder()) {
   if (m_strFolder.empty()) return;
   const std::string strPortFile = m_strFolder + kSeparator + "port";
-  std::vector<std::string> arguments = {ProgramFolder() + kSeparator + kProgram,
+  std::vector<std::string> arguments = {OwnFolder() + kProgram,
                                         "--port",
                                         "0",
                                         "--port-file",
@@ -155,6 +143,14 @@ std::vector<std::string> CKeyServerProcess::Records() const { return ReadLines("
 
 bool CKeyServerProcess::WaitForRecords(size_t nCount) const {
   return WaitForLines("records", nCount);
+}
+
+std::vector<std::string> CKeyServerProcess::KeyPresses() const {
+  std::vector<std::string> presses;
+  for (const std::string& strRecord : Records()) {
+    if (strRecord.rfind("KeyPress", 0) == 0) presses.push_back(strRecord);
+  }
+  return presses;
 }
 
 std::vector<std::string> CKeyServerProcess::Requests() const { return ReadLines("requests"); }

@@ -20,6 +20,8 @@ class CKeyServerProcess {
   std::vector<std::string> Records() const;
   // Waits (a bounded time) until at least nCount lines are recorded; false if not.
   bool WaitForRecords(size_t nCount) const;
+  // The records of key presses only ("KeyPress 10 41"), in the order they came.
+  std::vector<std::string> KeyPresses() const;
   // Every complete request whole, as it arrived ("8,4,41,0,0"), one per line; bytes
   // outside printable ASCII and the backslash written as \xNN.
   std::vector<std::string> Requests() const;

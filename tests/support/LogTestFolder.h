@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/FileBytes.h"
 
 class LogTestFolder : public ::testing::Test {
  protected:
@@ -24,15 +24,10 @@ class LogTestFolder : public ::testing::Test {
   // The folder as a log folder text, ending in '/'.
   std::string Folder() const { return m_folder.generic_string() + "/"; }
 
-  static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   // The lines of a log file without their date and time: "[level] text" each. Fails the
   // test when a line does not end in CR LF or does not start with a date and time.
   static std::vector<std::string> ReadRecords(const std::filesystem::path& path) {
-    const std::string content = ReadFile(path);
+    const std::string content = ReadFileBytes(path);
     std::vector<std::string> records;
     std::size_t start = 0;
     while (start < content.size()) {

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LogTestFolder.h"
+#include "tests/support/OwnFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,37 +33,18 @@ struct Outcome {
 };
 
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string strLines;
-  for (const char ch : strText) {
+  for (const char ch : ReadFileBytes(path)) {
     if (ch != '\r') strLines += ch;
   }
   return strLines;
 }
 
-std::filesystem::path ProgramFolder() {
-#ifdef _WIN32
-  char szPath[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, szPath, sizeof(szPath));
-  return std::filesystem::path(szPath).parent_path();
-#else
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
-
-class TaplineProcess : public ::testing::Test {
+class TaplineProcess : public LogTestFolder {
  protected:
-  void SetUp() override {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("tapline_process_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
-  }
   void TearDown() override {
     m_server.reset();
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::TearDown();
   }
 
   void StartServer(const Lines& options) {
@@ -78,7 +61,7 @@ class TaplineProcess : public ::testing::Test {
     std::ofstream(in, std::ios::binary) << strIn;
     Outcome outcome;
 #ifdef _WIN32
-    std::string strCommandLine = "\"" + (ProgramFolder() / "tapline.exe").string() + "\"";
+    std::string strCommandLine = "\"" + OwnFolder() + "tapline.exe\"";
     for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE hIn = CreateFileA(in.string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
@@ -105,7 +88,7 @@ class TaplineProcess : public ::testing::Test {
     }
     for (HANDLE hFile : {hIn, hOut, hErr}) CloseHandle(hFile);
 #else
-    Lines all = {(ProgramFolder() / "tapline").string()};
+    Lines all = {OwnFolder() + "tapline"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
@@ -129,15 +112,6 @@ class TaplineProcess : public ::testing::Test {
     return outcome;
   }
 
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
-  }
-
-  std::filesystem::path m_folder;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 
@@ -153,9 +127,10 @@ TEST_F(TaplineProcess, TypesFromTheCommandLineAndFromStandardInput) {
   outcome = Run({"--settings", strSettings, "type", "-"}, "a\r\nb");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(m_server->WaitForRecords(17));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 10 48", "KeyPress 49", "KeyPress BC", "KeyPress 20",
-                                 "KeyPress 59", "KeyPress 4F", "KeyPress 55", "KeyPress 10 31",
-                                 "KeyPress 41", "KeyPress 0D", "KeyPress 42"}));
+  EXPECT_EQ(m_server->KeyPresses(),
+            (Lines{"KeyPress 10 48", "KeyPress 49", "KeyPress BC", "KeyPress 20", "KeyPress 59",
+                   "KeyPress 4F", "KeyPress 55", "KeyPress 10 31", "KeyPress 41", "KeyPress 0D",
+                   "KeyPress 42"}));
 }
 
 TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
@@ -196,7 +171,7 @@ TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
     }
   }
   ASSERT_TRUE(m_server->WaitForRecords(12));
-  EXPECT_EQ(KeyPresses(), Lines{"KeyPress 11 12 2E"});
+  EXPECT_EQ(m_server->KeyPresses(), Lines{"KeyPress 11 12 2E"});
   m_server.reset();
   const Outcome outcome = Run({"--settings", strSettings, "state"});
   EXPECT_EQ(outcome.status, 3);

@@ -16,7 +16,9 @@
 
 #include "tapline/KeyNames.h"
 #include "tapline/ReceiveDeadline.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/LogTestFolder.h"
 
 namespace {
 
@@ -39,20 +41,17 @@ struct Result {
   std::string err;
 };
 
-class Tapline : public ::testing::Test {
+class Tapline : public LogTestFolder {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() /
-               (std::string("tapline_") + test->test_suite_name() + "_" + test->name());
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::SetUp();
     std::filesystem::create_directories(m_folder / "log");
     WriteCommon("");
   }
 
   void TearDown() override {
     m_server.reset();
-    std::filesystem::remove_all(m_folder);
+    LogTestFolder::TearDown();
   }
 
   // Tapdeck.ini with logging into the test's folder and these lines besides.
@@ -105,25 +104,15 @@ class Tapline : public ::testing::Test {
     return result;
   }
 
-  Lines KeyPresses() const {
-    Lines presses;
-    for (const std::string& record : m_server->Records()) {
-      if (record.rfind("KeyPress", 0) == 0) presses.push_back(record);
-    }
-    return presses;
-  }
-
   // Everything the log folder holds, as one text.
   std::string LogText() const {
     std::string strText;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder / "log")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      strText.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      strText += ReadFileBytes(entry.path());
     }
     return strText;
   }
 
-  std::filesystem::path m_folder;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 
@@ -161,7 +150,7 @@ TEST_F(Tapline, TypesStandardInputAndFollowsCapsLock) {
     const Result result = Run({"type", "-"}, c.in);
     EXPECT_EQ(result.status, kExitDone) << result.err;
     ASSERT_TRUE(m_server->WaitForRecords(3 + c.pressed.size()));
-    EXPECT_EQ(KeyPresses(), c.pressed);
+    EXPECT_EQ(m_server->KeyPresses(), c.pressed);
   }
 }
 
@@ -212,7 +201,7 @@ TEST_F(Tapline, StopsAtARefusalOrALostConnectionAndSaysHowMuchArrived) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, std::string("tapline: ") + c.message + "\n");
     m_server->WaitForRecords(3 + c.pressed);
-    EXPECT_EQ(KeyPresses().size(), c.pressed);
+    EXPECT_EQ(m_server->KeyPresses().size(), c.pressed);
   }
 }
 
@@ -231,8 +220,8 @@ TEST_F(Tapline, KeysPressesNamedCombinations) {
   const Result result = Run({"keys", "Ctrl+Alt+Del", "Win+r", "shift++", "ENTER", "\\", "_"});
   EXPECT_EQ(result.status, kExitDone) << result.err;
   ASSERT_TRUE(m_server->WaitForRecords(9));
-  EXPECT_EQ(KeyPresses(), (Lines{"KeyPress 11 12 2E", "KeyPress 5B 52", "KeyPress 10 BB",
-                                 "KeyPress 0D", "KeyPress DC", "KeyPress E2"}));
+  EXPECT_EQ(m_server->KeyPresses(), (Lines{"KeyPress 11 12 2E", "KeyPress 5B 52", "KeyPress 10 BB",
+                                           "KeyPress 0D", "KeyPress DC", "KeyPress E2"}));
 }
 
 TEST_F(Tapline, UnknownKeyNameIsRefusedWithTheValidNamesBeforeAnythingIsSent) {
