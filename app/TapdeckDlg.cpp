@@ -12,12 +12,6 @@
 
 namespace {
 
-// Commands this window adds to its system menu.
-const UINT kMenuAbout = 16;
-const UINT kMenuCommonSetup = 32;
-const UINT kMenuHelp = 48;
-const UINT kMenuSendText = 64;
-
 const char kHelpFileName[] = "PadloomHelp.chm";
 
 }  // namespace
@@ -102,10 +96,10 @@ BOOL CTapdeckDlg::OnInitDialog() {
 
   HMENU hSysMenu = GetSystemMenu(FALSE);
   if (hSysMenu != nullptr) {
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, kMenuCommonSetup);
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, kMenuHelp);
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, kMenuAbout);
-    AppendSystemMenuCommand(hSysMenu, IDS_MENU_SEND_TEXT, kMenuSendText);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_COMMON_SETUP, IDM_COMMON_SETUP);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, IDM_HELP);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, IDM_ABOUT);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_SEND_TEXT, IDM_SEND_TEXT);
   }
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
@@ -142,22 +136,22 @@ LRESULT CTapdeckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
-    case kMenuAbout: {
+    case IDM_ABOUT: {
       CAboutDlg dlg;
       dlg.DoModal();
       return 0;
     }
-    case kMenuCommonSetup: {
+    case IDM_COMMON_SETUP: {
       // Nothing here is refreshed afterwards: every user of these settings reads them
       // when it needs them.
       CCommonSetupDlg dlg;
       dlg.DoModal();
       return 0;
     }
-    case kMenuHelp:
+    case IDM_HELP:
       OpenHelp();
       return 0;
-    case kMenuSendText:
+    case IDM_SEND_TEXT:
       OnSendTextCommand();
       return 0;
     default:

@@ -10,6 +10,12 @@
 #define IDS_ADD_PROFILE 104
 #define IDS_MENU_SEND_TEXT 112
 
+// The commands the main window adds to its system menu (WM_SYSCOMMAND codes).
+#define IDM_ABOUT 16
+#define IDM_COMMON_SETUP 32
+#define IDM_HELP 48
+#define IDM_SEND_TEXT 64
+
 #define IDD_TAPDECK_DIALOG 102
 #define IDR_MAINFRAME 128
 

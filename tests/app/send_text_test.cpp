@@ -22,7 +22,6 @@ typedef std::vector<std::string> Lines;
 
 const char kPermitId[] = "send-test";
 const char kSendTextCaption[] = "文字列を送信";
-const WPARAM kSendTextCommand = 64;
 
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kIdleFace = RGB(255, 250, 250);
@@ -46,7 +45,7 @@ class Session : public CAppSession {
   }
 
   // The system-menu command, as the menu sends it.
-  void PostSendTextCommand() { ::PostMessageA(Main(), WM_SYSCOMMAND, kSendTextCommand, 0); }
+  void PostSendTextCommand() { ::PostMessageA(Main(), WM_SYSCOMMAND, IDM_SEND_TEXT, 0); }
   // Opens the send-text window; null when it did not open.
   HWND OpenSendText() {
     PostSendTextCommand();

@@ -67,13 +67,13 @@ TEST_P(SystemMenu, CommandOpensItsDialogOverTheDisabledWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     App, SystemMenu,
-    testing::Values(CommandCase{"CommonSettings", 32, kCommonCaption, IDCANCEL},
-                    CommandCase{"AboutBox", 16, "アプリ情報", IDOK}),
+    testing::Values(CommandCase{"CommonSettings", IDM_COMMON_SETUP, kCommonCaption, IDCANCEL},
+                    CommandCase{"AboutBox", IDM_ABOUT, "アプリ情報", IDOK}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogsFromTheWindow, CommonSettingsConfirmedRewriteTapdeckIni) {
   Start("");
-  ::PostMessageA(m_hMain, WM_SYSCOMMAND, 32, 0);
+  ::PostMessageA(m_hMain, WM_SYSCOMMAND, IDM_COMMON_SETUP, 0);
   HWND hDlg = WaitForDialog(kCommonCaption);
   ASSERT_NE(hDlg, nullptr);
   ::SendMessageA(::GetDlgItem(hDlg, IDC_RECV_WAIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("30"));

@@ -1,4 +1,4 @@
-// The help command of the running program (system command 48) opens the help file that
+// The help command of the running program's system menu opens the help file that
 // lies beside the program in the help viewer, and without that file does nothing at all.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 #include "tests/support/OwnFolder.h"
 
@@ -16,7 +17,6 @@ const char kTapdeckIni[] = "[CommProp]\r\nWriteLog=0\r\n";
 const char kTaplineIni[] = "[CommProp01]\r\nHostName=localhost\r\n";
 const char kHelpFile[] = "PadloomHelp.chm";
 const char kHelpTitle[] = "遠隔キーボードクライアント ヘルプ";
-const UINT kHelpCommand = 48;
 
 // The help viewer's window, in whatever process shows it.
 HWND FindHelpWindow() {
@@ -64,7 +64,7 @@ void CloseHelpViewer(HWND hHelp) {
 // The help command as the system menu gives it; true once the program has carried it out.
 bool RunHelpCommand(HWND hMain) {
   DWORD_PTR nResult = 0;
-  return ::SendMessageTimeoutA(hMain, WM_SYSCOMMAND, kHelpCommand, 0, SMTO_NORMAL,
+  return ::SendMessageTimeoutA(hMain, WM_SYSCOMMAND, IDM_HELP, 0, SMTO_NORMAL,
                                CAppDriver::kDefaultWaitMs, &nResult) != 0;
 }
 
