@@ -1,7 +1,5 @@
 #include "dialogs/CommSetupDlg.h"
 
-#include <cstdio>
-
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
@@ -61,7 +59,7 @@ void CCommSetupDlg::LoadProfile() {
   CCustomStatic* const labels[] = {&m_stHostNameLabel, &m_stPortLabel,     &m_stPortRange,
                                    &m_stConnWaitLabel, &m_stConnWaitUnit,  &m_stCommWaitLabel,
                                    &m_stCommWaitUnit,  &m_stPermitIdLabel, &m_stPermitIdHint};
-  SetUpLook(labels, 9);
+  SetUpLook(labels, sizeof labels / sizeof labels[0]);
 
   CTaplineFile& file = *m_pCommFile;
   // Every value other than 0 connects over IPv6, so the dialog shows it as IPv6.
@@ -70,22 +68,16 @@ void CCommSetupDlg::LoadProfile() {
 
   m_edHostName.SetWindowText(file.GetString(ProfileSection(), kHostNameKey, kHostNameDefault));
   m_edHostName.LimitText(1024);
-  char szText[32];
   // The port as its readers take it: the low 16 bits.
-  std::snprintf(szText, sizeof szText, "%u",
-                static_cast<unsigned>(
-                    file.GetInt(ProfileSection(), kPortNumberKey, &kPortNumberDefault) & 0xFFFF));
-  m_edPort.SetWindowText(szText);
+  ShowNumber(m_edPort,
+             static_cast<unsigned>(
+                 file.GetInt(ProfileSection(), kPortNumberKey, &kPortNumberDefault) & 0xFFFF));
   m_edPort.LimitText(5);
-  std::snprintf(szText, sizeof szText, "%u",
-                static_cast<unsigned>(
-                    file.GetInt(ProfileSection(), kConnWaitTimeKey, &kConnWaitTimeDefault)));
-  m_edConnWait.SetWindowText(szText);
+  ShowNumber(m_edConnWait, static_cast<unsigned>(file.GetInt(ProfileSection(), kConnWaitTimeKey,
+                                                             &kConnWaitTimeDefault)));
   m_edConnWait.LimitText(2);
-  std::snprintf(szText, sizeof szText, "%u",
-                static_cast<unsigned>(
-                    file.GetInt(ProfileSection(), kCommWaitTimeKey, &kCommWaitTimeDefault)));
-  m_edCommWait.SetWindowText(szText);
+  ShowNumber(m_edCommWait, static_cast<unsigned>(file.GetInt(ProfileSection(), kCommWaitTimeKey,
+                                                             &kCommWaitTimeDefault)));
   m_edCommWait.LimitText(2);
   m_edPermitId.SetWindowText(file.GetString(ProfileSection(), kPermitIdKey, kPermitIdDefault));
   m_edPermitId.LimitText(20);

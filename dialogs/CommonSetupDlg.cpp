@@ -2,7 +2,6 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -71,7 +70,7 @@ BOOL CCommonSetupDlg::OnInitDialog() {
 
 void CCommonSetupDlg::LoadSettings() {
   CCustomStatic* const labels[] = {&m_stRecvWaitLabel, &m_stRecvWaitRange, &m_stLogDirLabel};
-  SetUpLook(labels, 3);
+  SetUpLook(labels, sizeof labels / sizeof labels[0]);
   m_btnSelectFolder.SetBackColor(colors::kPlainButtonFace);
   m_btnSelectFolder.Invalidate();
 
@@ -82,11 +81,8 @@ void CCommonSetupDlg::LoadSettings() {
   m_btnPermitBeep.SetCheck(
       file.GetInt(kKeyboardPropSection, kPermitBeepKey, &kPermitBeepDefault) ? 1 : 0);
 
-  char szText[32];
-  std::snprintf(szText, sizeof szText, "%u",
-                static_cast<unsigned>(
-                    file.GetInt(kCommPropSection, kRecvWaitTimeKey, &kRecvWaitTimeDefault)));
-  m_edRecvWait.SetWindowText(szText);
+  ShowNumber(m_edRecvWait, static_cast<unsigned>(file.GetInt(kCommPropSection, kRecvWaitTimeKey,
+                                                             &kRecvWaitTimeDefault)));
   m_edRecvWait.LimitText(4);
   m_edLogDir.SetWindowText(file.GetString(kCommPropSection, kLogDirKey, kLogDirDefault));
   m_edLogDir.LimitText(1024);

@@ -1,5 +1,6 @@
 #include "dialogs/SettingsDlg.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,9 +36,9 @@ void CSettingsDlg::OnOK() {
   MessageBox("設定ファイルの保存に失敗しました。", kAppCaption, MB_ICONERROR);
 }
 
-void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, int nLabels) {
+void CSettingsDlg::SetUpLook(CCustomStatic* const* ppLabels, size_t nLabels) {
   SetBackgroundColor(colors::kSettingsFace);
-  for (int i = 0; i < nLabels; ++i) {
+  for (size_t i = 0; i < nLabels; ++i) {
     ppLabels[i]->SetTextColor(colors::kBlack);
     ppLabels[i]->SetBackColor(colors::kSettingsFace);
     ppLabels[i]->Invalidate();
@@ -64,4 +65,10 @@ int CSettingsDlg::ReadNumber(const CWnd& box, int nMin, int nMax) {
   // strtoll saturates far outside the range, which the bounds then take in.
   const long long nValue = std::strtoll(szText, nullptr, 10);
   return nValue < nMin ? nMin : nValue > nMax ? nMax : static_cast<int>(nValue);
+}
+
+void CSettingsDlg::ShowNumber(CWnd& box, unsigned nValue) {
+  char szText[16];
+  std::snprintf(szText, sizeof szText, "%u", nValue);
+  box.SetWindowText(szText);
 }

@@ -42,10 +42,12 @@ class CSettingsDlg : public CDialogEx {
   void OnOK() override;
 
   // The face and the colours of the labels and the two buttons.
-  void SetUpLook(CCustomStatic* const* ppLabels, int nLabels);
+  void SetUpLook(CCustomStatic* const* ppLabels, size_t nLabels);
   // The text of a box read as a decimal number (white space, a sign, digits, as a
   // settings value is read), brought into nMin to nMax.
   static int ReadNumber(const CWnd& box, int nMin, int nMax);
+  // Shows nValue in box as a decimal number.
+  static void ShowNumber(CWnd& box, unsigned nValue);
 
  private:
   CIniFile* m_pSettingsFile;  // not owned
