@@ -117,7 +117,7 @@ BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const
       case kCommandKeyState:
         if (bDone) {
           ApplyNumLockState(pPayload[0]);
-          m_bCapsLockOn = pPayload[0] != '\0' && pPayload[1] == '1';
+          m_bCapsLockOn = ReadKeyStatePayload(pPayload).bCapsLockOn;
           CKeyButton* pCapsLock = GetKey(IDC_KEY_CAPSLOCK);
           pCapsLock->SetTextColor(colors::kBlack);
           pCapsLock->SetBackColor(m_bCapsLockOn ? colors::kCapsLockOnFace : colors::kKeyFace);

@@ -267,8 +267,9 @@ void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common
       return;
     }
     pOutcome->bKeyStatesRead = true;
-    pOutcome->bNumLockOn = szPayload[0] == '1';
-    pOutcome->bCapsLockOn = szPayload[0] != '\0' && szPayload[1] == '1';
+    const KeyStates states = ReadKeyStatePayload(szPayload);
+    pOutcome->bNumLockOn = states.bNumLockOn;
+    pOutcome->bCapsLockOn = states.bCapsLockOn;
 
     std::vector<keyboard::KeyCombo> combos;
     if (!job.makeCombos || !job.makeCombos(pOutcome->bCapsLockOn, &combos)) {
@@ -305,6 +306,10 @@ void BuildKeyStatePayload(char* pszPayload) {
   std::snprintf(pszPayload, kRequestPayloadSize, "%02X%02X",
                 static_cast<unsigned>(keyboard::FindKey(IDC_KEY_NUMLOCK)->code),
                 static_cast<unsigned>(keyboard::FindKey(IDC_KEY_CAPSLOCK)->code));
+}
+
+KeyStates ReadKeyStatePayload(const char* pszPayload) {
+  return {pszPayload[0] == '1', pszPayload[0] != '\0' && pszPayload[1] == '1'};
 }
 
 void LogDisconnect(CIniFile& common, CLinkwire& link) {

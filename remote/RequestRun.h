@@ -70,6 +70,14 @@ void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CReque
 // pszPayload holds kRequestPayloadSize bytes.
 void BuildKeyStatePayload(char* pszPayload);
 
+// The lock states that the payload of a key-state reply reports, one byte each in the
+// order asked for: '1' on, anything else off.
+struct KeyStates {
+  bool bNumLockOn;
+  bool bCapsLockOn;
+};
+KeyStates ReadKeyStatePayload(const char* pszPayload);
+
 // The "Disconnected:" record of a disconnect of link, when "WriteLog" of common is set. A
 // run that is still going keeps its own log object; the next run opens a fresh one.
 void LogDisconnect(CIniFile& common, CLinkwire& link);

@@ -413,9 +413,9 @@ int CTapline::State() {
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
     return RequestFailure(outcome, "キー状態要求", "キー状態の取得に失敗しました");
   }
-  const char* pszStates = outcome.szPayload;
-  std::fprintf(m_console.out, "NumLock: %s\nCapsLock: %s\n", pszStates[0] == '1' ? "オン" : "オフ",
-               pszStates[0] != '\0' && pszStates[1] == '1' ? "オン" : "オフ");
+  const KeyStates states = ReadKeyStatePayload(outcome.szPayload);
+  std::fprintf(m_console.out, "NumLock: %s\nCapsLock: %s\n", states.bNumLockOn ? "オン" : "オフ",
+               states.bCapsLockOn ? "オン" : "オフ");
   return kExitDone;
 }
 
