@@ -46,7 +46,7 @@ void CTapdeckDlg::OnConnectToggle() {
   // request waiting for its reply ends at once.
   if (m_pLinkwire->IsConnected() || m_worker.IsBusy()) {
     if (!CloseConnection()) {
-      ShowStatus("接続先との通信切断に失敗しました。", true);
+      ShowStatus(OutcomeTextOf(OutcomeText::kDisconnectFailed), true);
       return;
     }
     m_bEndedByUser = m_worker.IsBusy();
@@ -60,7 +60,7 @@ void CTapdeckDlg::OnConnectToggle() {
   m_cbProfile.EnableWindow(FALSE);
   m_btnEdit.EnableWindow(FALSE);
   if (ConnectSelectedProfile()) return;
-  ShowStatus(kConnectFailedText, true);
+  ShowStatus(OutcomeTextOf(OutcomeText::kConnectFailed), true);
   EnableConnectionBar();
   m_btnConnect.SetFocus();
 }

@@ -7,9 +7,9 @@
 #include "app/TapdeckDlg.h"
 #include "controls/Colors.h"
 #include "controls/ControlLook.h"
+#include "remote/OutcomeMeaning.h"
 #include "remote/ProfileConnection.h"
 #include "remote/RequestRun.h"
-#include "remote/WireProtocol.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
@@ -48,9 +48,12 @@ BOOL CTapdeckDlg::StartWorker() {
   job.kind = WorkerJob::Kind::kRequest;
   RequestJob& request = job.request;
   request.nCommand = m_nCommand;
-  std::memcpy(request.szRequest, m_szRequest, sizeof(m_szRequest));
+  static_assert(sizeof(request.szRequest) == sizeof(m_szRequest) &&
+                    sizeof(request.szPermitId) == sizeof(m_szPermitId),
+                "the job holds the pending request whole");
+  std::memcpy(request.szRequest, m_szRequest, sizeof(request.szRequest));
   request.szRequest[sizeof(request.szRequest) - 1] = '\0';
-  std::memcpy(request.szPermitId, m_szPermitId, sizeof(m_szPermitId));
+  std::memcpy(request.szPermitId, m_szPermitId, sizeof(request.szPermitId));
   request.szPermitId[sizeof(request.szPermitId) - 1] = '\0';
   return m_worker.Start(job);
 }
@@ -67,7 +70,7 @@ LRESULT CTapdeckDlg::OnRequestDoneMessage(WPARAM, LPARAM) {
   RequestOutcome outcome;
   short nCommand = kCommandNone;
   if (!m_worker.TakeOutcome(&outcome, &nCommand)) return 0;
-  OnRequestDone(&nCommand, &outcome.nResult, outcome.szPayload);
+  OnRequestDone(&nCommand, &outcome.nResult, outcome.szPayload, outcome.end);
   return 0;
 }
 
@@ -81,7 +84,8 @@ LRESULT CTapdeckDlg::OnDisarmDeadline(WPARAM, LPARAM) {
   return 0;
 }
 
-BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload) {
+BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload,
+                                ExchangeEnd end) {
   try {
     char szKeyNames[kKeyNamesSize] = {};
     const BOOL bLockKeyLast = ReleaseLatchedKeys(szKeyNames);
@@ -104,64 +108,34 @@ BOOL CTapdeckDlg::OnRequestDone(const short* pCommand, const int* pResult, const
     }
     // From here on a new request may be started.
     m_worker.Finish();
-
-    const bool bDone = *pResult == 0;
-    const char kNoBeep = 0;
-    switch (*pCommand) {
-      case kCommandAuthenticate:
-        if (!bDone) {
-          CloseConnection();
-          ShowStatus("操作許可の認証に失敗しました。", true);
-        }
-        break;
-      case kCommandKeyState:
-        if (bDone) {
-          ApplyNumLockState(pPayload[0]);
-          m_bCapsLockOn = ReadKeyStatePayload(pPayload).bCapsLockOn;
-          CKeyButton* pCapsLock = GetKey(IDC_KEY_CAPSLOCK);
-          pCapsLock->SetTextColor(colors::kBlack);
-          pCapsLock->SetBackColor(m_bCapsLockOn ? colors::kCapsLockOnFace : colors::kKeyFace);
-          pCapsLock->Invalidate();
-        } else {
-          ResetKeyDisplay();
-          ShowStatus("キー状態の取得に失敗しました。", true);
-        }
-        break;
-      case kCommandKeyPress:
-        if (bDone) {
-          ShowStatus(szKeyNames, false);
-        } else {
-          ShowStatus("キー押下操作を拒否されました。", true);
-        }
-        if (bLockKeyLast) RequestKeyState(&kNoBeep);
-        break;
-      case kCommandPower:
-        if (!bDone) {
-          ShowStatus("電源切断操作を拒否されました。", true);
-        } else {
-          const int nKind = ParseNumber(pPayload);
-          if (nKind == 1 || nKind == 2) {
-            ResetKeyDisplay();
-            CloseConnection();
-            ShowStatus(nKind == 1 ? "接続先にシャットダウンを要求しました。"
-                                  : "接続先に再起動を要求しました。",
-                       false);
-          }
-        }
-        break;
-      case kCommandNone:
-        if (!bDone) {
-          ShowStatus(kConnectFailedText, true);
-          EnableConnectionBar();
-        }
-        break;
-      default:
-        break;
-    }
+    ApplyOutcome(MeanOutcome(*pCommand, *pResult, end, pPayload, bLockKeyLast != FALSE),
+                 szKeyNames);
     return TRUE;
   } catch (...) {
     m_worker.Finish();
     return FALSE;
+  }
+}
+
+void CTapdeckDlg::ApplyOutcome(const OutcomeMeaning& meaning, const char* pszKeyNames) {
+  if (meaning.bResetKeys) ResetKeyDisplay();
+  if (meaning.bCloseConnection) CloseConnection();
+  if (meaning.bLockStates) {
+    ApplyNumLockState(meaning.locks.bNumLockOn ? '1' : '0');
+    m_bCapsLockOn = meaning.locks.bCapsLockOn;
+    CKeyButton* pCapsLock = GetKey(IDC_KEY_CAPSLOCK);
+    pCapsLock->SetTextColor(colors::kBlack);
+    pCapsLock->SetBackColor(m_bCapsLockOn ? colors::kCapsLockOnFace : colors::kKeyFace);
+    pCapsLock->Invalidate();
+  }
+  if (meaning.text != OutcomeText::kNone) {
+    ShowStatus(meaning.text == OutcomeText::kKeyNames ? pszKeyNames : OutcomeTextOf(meaning.text),
+               meaning.bFailure);
+  }
+  if (meaning.bEnableConnectionBar) EnableConnectionBar();
+  if (meaning.bAskKeyState) {
+    const char kNoBeep = 0;
+    RequestKeyState(&kNoBeep);
   }
 }
 

@@ -15,7 +15,7 @@
 void CTapdeckDlg::OnSendTextCommand() {
   if (m_worker.IsBusy()) return;
   if (!m_pLinkwire->IsConnected()) {
-    ShowStatus(kConnectFailedText, true);
+    ShowStatus(OutcomeTextOf(OutcomeText::kConnectFailed), true);
     return;
   }
   CSendTextDlg dlg(*this);
@@ -27,8 +27,9 @@ void CTapdeckDlg::OnSendTextCommand() {
 bool CTapdeckDlg::StartSendingText(const std::string& strText) {
   if (m_worker.IsBusy()) return false;
   if (!m_pLinkwire->IsConnected()) {
-    ShowStatus(kConnectFailedText, true);
-    m_pSendTextDlg->ShowOutcome(kConnectFailedText, true, 0);
+    const char* pszText = OutcomeTextOf(OutcomeText::kConnectFailed);
+    ShowStatus(pszText, true);
+    m_pSendTextDlg->ShowOutcome(pszText, true, 0);
     return false;
   }
   m_bEndedByUser = false;
@@ -68,7 +69,7 @@ void CTapdeckDlg::OnTextSent(const KeySequenceOutcome& outcome) {
   // authentication or key-state request is reported, and the connection left, as after
   // any request; the key states read are shown on their keys.
   if (!outcome.bKeyStatesRead) {
-    OnRequestDone(&outcome.nCommand, &outcome.nResult, "");
+    OnRequestDone(&outcome.nCommand, &outcome.nResult, "", outcome.exchange);
     if (m_pSendTextDlg != nullptr) {
       m_pSendTextDlg->ShowOutcome(GetWindowTextString(m_stStatus).c_str(), true, 0);
     }
@@ -77,33 +78,17 @@ void CTapdeckDlg::OnTextSent(const KeySequenceOutcome& outcome) {
   const char szStates[] = {outcome.bNumLockOn ? '1' : '0', outcome.bCapsLockOn ? '1' : '0', '\0'};
   const short nKeyState = kCommandKeyState;
   const int nAnswered = 0;
-  OnRequestDone(&nKeyState, &nAnswered, szStates);
+  OnRequestDone(&nKeyState, &nAnswered, szStates, ExchangeEnd::kReplied);
 
-  // The key presses: how many characters arrived and why the run stopped. A lost
-  // connection is left as after a key press that failed so.
-  const char* pszWhat = "接続先との通信が切れました";
-  bool bFailure = true;
-  switch (outcome.end) {
-    case KeySequenceEnd::kDone:
-      pszWhat = "送信しました";
-      bFailure = false;
-      break;
-    case KeySequenceEnd::kCancelled:
-      pszWhat = "送信を中止しました";
-      bFailure = false;
-      break;
-    case KeySequenceEnd::kRefused:
-      pszWhat = "キー押下操作を拒否されました";
-      break;
-    case KeySequenceEnd::kNoKeys:
-      pszWhat = "送信できない文字があります";
-      break;
-    case KeySequenceEnd::kNoConnection:
-    case KeySequenceEnd::kLost:
-      break;
+  // The key presses: how many characters arrived and why the run stopped. A connection
+  // that was lost or garbled is closed, as after a key press that ended so.
+  const OutcomeMeaning meaning = MeanKeySequenceEnd(outcome);
+  if (meaning.bResetKeys) ResetKeyDisplay();
+  if (meaning.bCloseConnection) CloseConnection();
+  const std::string strText = CountedText(OutcomeTextOf(meaning.text), outcome.nDone,
+                                          outcome.nTotal, CSendTextDlg::kCharacterUnit);
+  ShowStatus(strText.c_str(), meaning.bFailure);
+  if (m_pSendTextDlg != nullptr) {
+    m_pSendTextDlg->ShowOutcome(strText.c_str(), meaning.bFailure, outcome.nDone);
   }
-  const std::string strText = CSendTextDlg::CountText(pszWhat, outcome.nDone, outcome.nTotal);
-  ShowStatus(strText.c_str(), bFailure);
-  if (m_pSendTextDlg != nullptr)
-    m_pSendTextDlg->ShowOutcome(strText.c_str(), bFailure, outcome.nDone);
 }

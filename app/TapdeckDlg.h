@@ -18,6 +18,7 @@
 #include "keyboard/KeyCombination.h"
 #include "keyboard/KeyTable.h"
 #include "linkwire/Linkwire.h"
+#include "remote/OutcomeMeaning.h"
 #include "remote/RequestWorker.h"
 #include "settings/SettingsFiles.h"
 
@@ -69,8 +70,6 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   void ShowConnectButton(bool bConnected);
   static constexpr char kConnectedCaption[] = "入";
   static constexpr char kDisconnectedCaption[] = "切";
-  // The status line's text for a connection that could not be made.
-  static constexpr char kConnectFailedText[] = "接続先との通信接続に失敗しました。";
   // Shows text in the status line, in red when it reports a failure.
   void ShowStatus(const char* pszText, bool bFailure);
 
@@ -79,7 +78,12 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   // worker carries a copy of the pending request; OnRequestDone acts on its outcome here.
   BOOL ConnectSelectedProfile();
   BOOL StartWorker();
-  BOOL OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload);
+  // end tells how the request's exchange ended (a lost or garbled connection closes).
+  BOOL OnRequestDone(const short* pCommand, const int* pResult, const char* pPayload,
+                     ExchangeEnd end);
+  // Carries out what an outcome means: keys, connection, key states, status line, bar and
+  // the key-state request that follows, in that order. pszKeyNames: the keys pressed.
+  void ApplyOutcome(const OutcomeMeaning& meaning, const char* pszKeyNames);
   BOOL CloseConnection();
   LRESULT OnRequestDoneMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnArmDeadline(WPARAM wParam, LPARAM lParam);
@@ -140,10 +144,10 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   bool m_bSendingText;
   CSendTextDlg* m_pSendTextDlg;
   short m_nCommand;  // pending command; 9: none
-  char m_szRequest[512];
+  char m_szRequest[kRequestPayloadSize];
   DWORD m_dwLocalAddress;  // this computer's IPv4 address, host order; 0: none found
   bool m_bServerIsLocal;
-  char m_szPermitId[512];
+  char m_szPermitId[kPermitIdSize];
   bool m_bNumLockOn;
   bool m_bCapsLockOn;
   // The latched keys, in click order.

@@ -2,21 +2,14 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "controls/Colors.h"
 #include "keyboard/CharTable.h"
+#include "remote/OutcomeMeaning.h"
 #include "resources/resource.h"
 
 CSendTextDlg::CSendTextDlg(CTextSender& sender) : CDialogEx(IDD_SEND_TEXT), m_sender(sender) {}
-
-std::string CSendTextDlg::CountText(const char* pszWhat, std::size_t nDone, std::size_t nTotal) {
-  char szText[256];
-  std::snprintf(szText, sizeof(szText), "%s（%lu / %lu 文字）", pszWhat,
-                static_cast<unsigned long>(nDone), static_cast<unsigned long>(nTotal));
-  return szText;
-}
 
 void CSendTextDlg::DoDataExchange(CDataExchange* pDX) {
   CDialogEx::DoDataExchange(pDX);
@@ -60,10 +53,7 @@ void CSendTextDlg::OnOK() {
   keyboard::UntypableChar bad;
   if (!keyboard::TextToKeyCombos(strText.data(), strText.size(), keyboard::TextCoding::kShiftJis,
                                  false, &combos, &bad)) {
-    char szMessage[128];
-    std::snprintf(szMessage, sizeof(szMessage), "送信できない文字があります: %lu文字目の「%s」",
-                  static_cast<unsigned long>(bad.position), bad.name);
-    ShowLine(szMessage, true);
+    ShowLine(UntypableText(bad.position, bad.name).c_str(), true);
     return;
   }
   if (!m_sender.StartSendingText(strText)) return;
@@ -82,7 +72,7 @@ void CSendTextDlg::OnCancel() {
 void CSendTextDlg::ShowProgress(std::size_t nDone, std::size_t nTotal) {
   m_progress.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(nTotal));
   m_progress.SendMessage(PBM_SETPOS, nDone);
-  ShowLine(CountText("送信中", nDone, nTotal).c_str(), false);
+  ShowLine(CountedText("送信中", nDone, nTotal, kCharacterUnit).c_str(), false);
 }
 
 void CSendTextDlg::ShowOutcome(const char* pszText, bool bFailure, std::size_t nDone) {

@@ -31,9 +31,8 @@ class CSendTextDlg : public CDialogEx {
 
   explicit CSendTextDlg(CTextSender& sender);
 
-  // "pszWhat（nDone / nTotal 文字）": how far a sending went, in the line and, when it
-  // has ended, in the owner's status line.
-  static std::string CountText(const char* pszWhat, std::size_t nDone, std::size_t nTotal);
+  // What the counts of the window's lines count: the characters of the text.
+  static constexpr char kCharacterUnit[] = "文字";
 
   // For the sender. nDone of nTotal characters have arrived.
   void ShowProgress(std::size_t nDone, std::size_t nTotal);

@@ -88,15 +88,20 @@ int CLinkwireImpl::Connect() {
     if (connect(hSocket, pList->ai_addr, static_cast<int>(pList->ai_addrlen)) == 0) {
       bConnected = true;
     } else if (bTimed && SocketConnectPending(SocketLastError())) {
+      // Windows Sockets report a failed attempt in the exception set, never as writable:
+      // both are watched, so that a refusal ends the wait when it arrives.
       fd_set writable;
       FD_ZERO(&writable);
       FD_SET(hSocket, &writable);
+      fd_set failed;
+      FD_ZERO(&failed);
+      FD_SET(hSocket, &failed);
       timeval limit = {GetConnWaitTime(), 0};
       // A Disconnect meanwhile closes the socket, which ends the wait; the handle is then
       // no longer this call's to use.
-      if (select(SelectWidth(hSocket), nullptr, &writable, nullptr, &limit) > 0 &&
+      if (select(SelectWidth(hSocket), nullptr, &writable, &failed, &limit) > 0 &&
           StillConnecting(hSocket)) {
-        // Writable only says the attempt has ended; it may have ended in failure.
+        // Either set only says the attempt has ended; the socket's error tells how.
         int nError = 0;
         socklen_t nSize = sizeof(nError);
         bConnected = getsockopt(hSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&nError),

@@ -35,22 +35,20 @@ class CKeySequenceSink : public CRequestSink {
 
 // Why a run ended.
 enum class KeySequenceEnd {
-  kDone,          // every combination arrived
-  kCancelled,     // the sink asked to stop
-  kNoConnection,  // no connection could be made
-  kRefused,       // the server refused a request (nCommand: 0, 3 or 4)
-  kLost,          // no complete reply came: the connection was lost or closed under the
-                  // wait (receive deadline), or an exception ended the run
-  kNoKeys,        // the maker made no combinations; no key was pressed
+  kDone,       // every combination arrived
+  kCancelled,  // the sink asked to stop
+  kFailed,     // a request failed: nCommand, nResult and exchange tell which and how
+  kNoKeys,     // the maker made no combinations; no key was pressed
 };
 
 struct KeySequenceOutcome {
-  KeySequenceEnd end = KeySequenceEnd::kLost;
-  // The request that ended a failed run and its result: 0 authentication, 3 key states,
-  // 4 key press (the one in flight when an exception ended the run); 9 when no
-  // connection could be made.
+  KeySequenceEnd end = KeySequenceEnd::kFailed;
+  // The last request of the run: 9 when no connection could be made, 0 the
+  // authentication, 3 the key states, 4 a key press; its result (-1 without a complete
+  // reply) and how its exchange ended.
   short nCommand = kCommandNone;
   int nResult = -1;
+  ExchangeEnd exchange = ExchangeEnd::kNoReply;
   // The key states the server reported, valid when bKeyStatesRead.
   bool bKeyStatesRead = false;
   bool bNumLockOn = false;

@@ -8,18 +8,8 @@
 #include "remote/WireProtocol.h"
 #include "settings/IniFile.h"
 
-// Command codes of the protocol, and the one the client uses for "nothing pending".
-constexpr short kCommandAuthenticate = 0;
-constexpr short kCommandKeyState = 3;
-constexpr short kCommandKeyPress = 4;
-constexpr short kCommandPower = 8;
-constexpr short kCommandNone = 9;
-
-// Kinds of a power request, as its payload and the server's reply name them.
-constexpr short kPowerShutDown = 1;
-constexpr short kPowerRestart = 2;
-
-// Sizes of the pending payload and of the identifier.
+// Sizes of the pending payload and of the identifier, in the window's pending request as
+// in the job that the worker carries.
 constexpr int kRequestPayloadSize = 512;
 constexpr int kPermitIdSize = 512;
 
@@ -41,6 +31,7 @@ enum class RunStage {
 struct RequestOutcome {
   RunStage stage = RunStage::kRequest;
   int nResult = -1;
+  ExchangeEnd end = ExchangeEnd::kNoReply;  // of the exchange that ended the run
   char szPayload[kReplySize] = {};
 
   // The command the result is reported under: 9 for a failed connect, 0 for a failed

@@ -11,6 +11,7 @@
 #include "base/PathText.h"
 #include "keyboard/CharTable.h"
 #include "remote/KeySequenceRun.h"
+#include "remote/OutcomeMeaning.h"
 #include "remote/ProfileConnection.h"
 #include "remote/RequestRun.h"
 #include "remote/WireProtocol.h"
@@ -176,10 +177,11 @@ class CTapline {
   int Power(int nKind, bool bConfirmed);
   int RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const char* pszUnit);
   RequestOutcome RunOne(short nCommand, const char* pszRequest);
-  // A request that failed: pszRequest names it, pszRefused says that the server refused it.
-  int RequestFailure(const RequestOutcome& outcome, const char* pszRequest, const char* pszRefused);
-  int NoConnection();
-  int AuthenticationRefused();
+  // Reports a failed request in the words of the program's status line, with a note: the
+  // host and port of a connection that could not be made, the profile of a refused
+  // authentication, else strNote (how far a run of keys went, or nothing). Returns the
+  // exit status.
+  int ReportFailure(short nCommand, int nResult, ExchangeEnd end, const std::string& strNote);
   // Closes an open connection with its "Disconnected:" record, as the program does.
   void CloseConnection();
 
@@ -312,8 +314,8 @@ int CTapline::Type(const std::string& strArgument) {
   keyboard::UntypableChar bad;
   if (!keyboard::TextToKeyCombos(strText.data(), strText.size(), kTextCoding, false, &combos,
                                  &bad)) {
-    return Fail(kExitUsage, "送信できない文字があります: %lu文字目の「%s」。何も送信していません",
-                static_cast<unsigned long>(bad.position), bad.name);
+    return Fail(kExitUsage, "%s。何も送信していません",
+                UntypableText(bad.position, bad.name).c_str());
   }
   const KeyComboMaker makeCombos = [&strText](bool bCapsLockOn,
                                               std::vector<keyboard::KeyCombo>* pCombos) {
@@ -351,23 +353,11 @@ int CTapline::RunSequence(const KeyComboMaker& makeCombos, size_t nTotal, const 
     CTaplineSink sink(deadline, &progress);
     RunKeySequence(job, *m_pLink, *m_pCommon, sink, &outcome);
   }
-  const unsigned long nDone = static_cast<unsigned long>(outcome.nDone);
-  switch (outcome.end) {
-    case KeySequenceEnd::kDone:
-      return kExitDone;
-    case KeySequenceEnd::kNoConnection:
-      return NoConnection();
-    case KeySequenceEnd::kRefused:
-      if (outcome.nCommand == kCommandAuthenticate) return AuthenticationRefused();
-      if (outcome.nCommand == kCommandKeyState) {
-        return Fail(kExitRefused, "キー状態の取得に失敗しました");
-      }
-      return Fail(kExitRefused, "キー押下操作を拒否されました（%lu / %lu %s）", nDone,
-                  static_cast<unsigned long>(nTotal), pszUnit);
-    default:
-      return Fail(kExitNoConnection, "接続先との通信が切れました（%lu / %lu %s）", nDone,
-                  static_cast<unsigned long>(nTotal), pszUnit);
-  }
+  if (outcome.end == KeySequenceEnd::kDone) return kExitDone;
+  char szCount[64];
+  std::snprintf(szCount, sizeof(szCount), "%lu / %lu %s", static_cast<unsigned long>(outcome.nDone),
+                static_cast<unsigned long>(nTotal), pszUnit);
+  return ReportFailure(outcome.nCommand, outcome.nResult, outcome.exchange, szCount);
 }
 
 RequestOutcome CTapline::RunOne(short nCommand, const char* pszRequest) {
@@ -382,28 +372,19 @@ RequestOutcome CTapline::RunOne(short nCommand, const char* pszRequest) {
   return outcome;
 }
 
-int CTapline::RequestFailure(const RequestOutcome& outcome, const char* pszRequest,
-                             const char* pszRefused) {
-  switch (outcome.stage) {
-    case RunStage::kConnect:
-      return NoConnection();
-    case RunStage::kAuthenticate:
-      if (outcome.nResult != -1) return AuthenticationRefused();
-      break;
-    case RunStage::kRequest:
-      if (outcome.nResult != -1) return Fail(kExitRefused, "%s", pszRefused);
-      break;
+int CTapline::ReportFailure(short nCommand, int nResult, ExchangeEnd end,
+                            const std::string& strNote) {
+  const OutcomeMeaning meaning = MeanOutcome(nCommand, nResult, end, "", false);
+  std::string strShownNote = strNote;
+  if (meaning.text == OutcomeText::kConnectFailed) {
+    strShownNote = std::string(m_pLink->GetHostName()) + " ポート " +
+                   std::to_string(static_cast<unsigned>(m_pLink->GetPortNumber()));
+  } else if (meaning.text == OutcomeText::kAuthenticationFailed && end == ExchangeEnd::kReplied) {
+    strShownNote = "接続先 " + std::to_string(m_nProfile);
   }
-  return Fail(kExitNoConnection, "%sの応答を待つ間に接続先との通信が切れました", pszRequest);
-}
-
-int CTapline::NoConnection() {
-  return Fail(kExitNoConnection, "接続先との通信接続に失敗しました（%s ポート %u）",
-              m_pLink->GetHostName(), static_cast<unsigned>(m_pLink->GetPortNumber()));
-}
-
-int CTapline::AuthenticationRefused() {
-  return Fail(kExitRefused, "操作許可の認証に失敗しました（接続先 %d）", m_nProfile);
+  // Refused by the server, or without an answer from it.
+  const int nStatus = end == ExchangeEnd::kReplied ? kExitRefused : kExitNoConnection;
+  return Fail(nStatus, "%s", AnnotatedText(OutcomeTextOf(meaning.text), strShownNote).c_str());
 }
 
 int CTapline::State() {
@@ -411,7 +392,8 @@ int CTapline::State() {
   BuildKeyStatePayload(szRequest);
   const RequestOutcome outcome = RunOne(kCommandKeyState, szRequest);
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
-    return RequestFailure(outcome, "キー状態要求", "キー状態の取得に失敗しました");
+    return ReportFailure(outcome.ReportedCommand(kCommandKeyState), outcome.nResult, outcome.end,
+                         "");
   }
   const KeyStates states = ReadKeyStatePayload(outcome.szPayload);
   std::fprintf(m_console.out, "NumLock: %s\nCapsLock: %s\n", states.bNumLockOn ? "オン" : "オフ",
@@ -438,13 +420,17 @@ int CTapline::Power(int nKind, bool bConfirmed) {
   std::snprintf(szRequest, sizeof(szRequest), "%d", nKind);
   const RequestOutcome outcome = RunOne(kCommandPower, szRequest);
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
-    return RequestFailure(outcome, "電源操作要求", "電源切断操作を拒否されました");
+    return ReportFailure(outcome.ReportedCommand(kCommandPower), outcome.nResult, outcome.end, "");
   }
+  // Accepted only as the kind that was asked for.
   if (ParseNumber(outcome.szPayload) != nKind) {
-    return Fail(kExitRefused, "接続先が電源操作要求を受け付けませんでした");
+    return Fail(kExitRefused, "%s",
+                AnnotatedText(OutcomeTextOf(OutcomeText::kPowerNotAccepted), "").c_str());
   }
-  std::fprintf(m_console.out, "%s に%sを要求しました。\n", m_pLink->GetHostName(),
-               bShutDown ? "シャットダウン" : "再起動");
+  const OutcomeMeaning meaning =
+      MeanOutcome(kCommandPower, outcome.nResult, outcome.end, outcome.szPayload, false);
+  std::fprintf(m_console.out, "%s\n",
+               AnnotatedText(OutcomeTextOf(meaning.text), m_pLink->GetHostName()).c_str());
   return kExitDone;
 }
 

@@ -300,19 +300,24 @@ void FireReceiveDeadline(CScriptedDlg& d) {
   d.PostMessage(WM_TIMER, CTapdeckDlg::kRecvDeadlineTimer);
 }
 
+const char kLost[] = "接続先との通信が切れました。";
+
 // Each failure, on connecting or on a key press once connected, shows its text in red and
 // leaves a window that answers and a bar from which the next connection (to profile 2, a
-// well-behaved server) works.
+// well-behaved server) works. A connection that the server ended, or whose replies can
+// no longer be told apart, is closed on this side too; one that stays open still works.
 TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
+  enum Kill { kNoKill, kKillWhileWaiting, kKillBeforeKeyPress };
   struct Case {
     const char* name;
     Lines options;
     bool stopServer;
     const char* permitId;
     bool onKeyPress;        // the fault meets a key press, not the connecting
+    Kill kill;              // the server's process dies
     bool untilTheDeadline;  // no reply ever completes: the receive deadline ends the wait
     const char* message;
-    bool staysConnected;  // the user ends the connection with the button
+    bool staysConnected;  // and a key press on it works; the user ends it with the button
     Lines records;
   };
   const Case cases[] = {
@@ -321,27 +326,30 @@ TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
        false,
        "wrong",
        false,
+       kNoKill,
        false,
        "操作許可の認証に失敗しました。",
        false,
        {"Connected", "Auth refused", "Closed"}},
-      {"down", {}, true, nullptr, false, false, kConnectFailed, false, {}},
-      // The reader stops with its buffer full, the rest of the reply still unread.
+      {"down", {}, true, nullptr, false, kNoKill, false, kConnectFailed, false, {}},
+      // The rest of the reply is read and dropped: the next request gets its own reply.
       {"huge reply",
        {"--misbehave-on", "3", "--huge-reply"},
        false,
        nullptr,
        false,
+       kNoKill,
        false,
        "キー状態の取得に失敗しました。",
        true,
-       {"Connected", "Auth ok", "KeyState 9014", "Closed"}},
+       {"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}},
       {"garbage",
        {"--misbehave-on", "4", "--garbage"},
        false,
        nullptr,
        true,
-       true,
+       kNoKill,
+       false,
        "キー押下操作を拒否されました。",
        false,
        {"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}},
@@ -351,10 +359,41 @@ TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
        false,
        nullptr,
        false,
+       kNoKill,
        true,
        "操作許可の認証に失敗しました。",
        false,
        {"Connected, never read"}},
+      {"closed in the middle of a reply",
+       {"--misbehave-on", "4", "--close-mid-reply"},
+       false,
+       nullptr,
+       true,
+       kNoKill,
+       false,
+       kLost,
+       false,
+       {"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}},
+      {"killed while a key press waits",
+       {"--misbehave-on", "4", "--silent"},
+       false,
+       nullptr,
+       true,
+       kKillWhileWaiting,
+       false,
+       kLost,
+       false,
+       {}},
+      {"killed between two requests",
+       {},
+       false,
+       nullptr,
+       true,
+       kKillBeforeKeyPress,
+       false,
+       kLost,
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,9 +410,16 @@ TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
       if (c.onKeyPress) {
         ASSERT_TRUE(WorkerIdle(d));
         ASSERT_TRUE(d.m_pLinkwire->IsConnected());
+        if (c.kill == kKillBeforeKeyPress) m_server.reset();
         Click(d, IDC_KEY_A, STN_CLICKED);
-        // The server has read the key press; what it sends instead of the reply follows.
-        ASSERT_TRUE(m_server->WaitForRecords(4));
+        if (c.kill != kKillBeforeKeyPress) {
+          // The server has read the key press; what it sends instead of the reply follows.
+          ASSERT_TRUE(m_server->WaitForRecords(4));
+        }
+        if (c.kill == kKillWhileWaiting) {
+          EXPECT_TRUE(d.RequestInProgress());
+          m_server.reset();
+        }
       }
       if (c.untilTheDeadline) {
         EXPECT_TRUE(AnswersAnotherThread(d)) << "while the request waits";
@@ -382,11 +428,15 @@ TEST_F(Connection, FailuresShowTheirMessageInRedAndLeaveTheBarUsable) {
       ASSERT_TRUE(WorkerIdle(d));
       ExpectStatus(d, c.message, kRed);
       EXPECT_TRUE(AnswersAnotherThread(d));
-      EXPECT_EQ(d.m_pLinkwire->IsConnected(), c.staysConnected);
+      EXPECT_EQ(d.m_pLinkwire->IsConnected() != 0, c.staysConnected);
       if (c.staysConnected) {
+        Click(d, IDC_KEY_A, STN_CLICKED);
+        ASSERT_TRUE(WorkerIdle(d));
+        ExpectStatus(d, "A", kBlack);
         ASSERT_TRUE(ClickConnect(d));
       }
       ExpectDisconnectedBar(d);
+      EXPECT_FALSE(d.GetKey(IDC_KEY_A)->m_bLatched);
 
       d.m_cbProfile.SetCurSel(2);
       ASSERT_TRUE(ClickConnect(d));

@@ -194,12 +194,15 @@ TEST(SendText, TextThatNoKeyTypesSendsNothingAndSaysWhichCharacter) {
 }
 
 // A refusal or a lost connection stops the text at once; the window and the status line
-// say how much arrived, in red.
+// say how much arrived, in red. A connection that the server ended, or whose replies can no
+// longer be told apart, is closed, as after a key press that ended so; after a refusal it
+// stays open.
 struct FailureCase {
   const char* name;
   Lines options;
   const char* line;
   size_t presses;
+  const char* connectCaption;
 };
 
 class SendTextFailure : public testing::TestWithParam<FailureCase> {};
@@ -217,8 +220,7 @@ TEST_P(SendTextFailure, StopsThereAndSaysSoInRed) {
   EXPECT_EQ(s.Status(), c.line);
   EXPECT_TRUE(s.StatusIsRed());
   EXPECT_EQ(s.Server().KeyPresses().size(), c.presses);
-  // As after a key press that failed so, the connection is left as it is.
-  EXPECT_EQ(CAppDriver::WindowText(s.Item(IDC_CONNECT)), "入");
+  EXPECT_EQ(CAppDriver::WindowText(s.Item(IDC_CONNECT)), c.connectCaption);
   w.ClickCancel();
   EXPECT_TRUE(w.Gone());
 }
@@ -227,11 +229,18 @@ INSTANTIATE_TEST_SUITE_P(SendText, SendTextFailure,
                          testing::Values(FailureCase{"Refused",
                                                      {"--refuse-keys-from", "3"},
                                                      "キー押下操作を拒否されました（2 / 6 文字）",
-                                                     3},
+                                                     3,
+                                                     "入"},
                                          FailureCase{"ConnectionLost",
                                                      {"--misbehave-on", "4", "--close-mid-reply"},
                                                      "接続先との通信が切れました（0 / 6 文字）",
-                                                     1}),
+                                                     1,
+                                                     "切"},
+                                         FailureCase{"Garbage",
+                                                     {"--misbehave-on", "4", "--garbage"},
+                                                     "キー押下操作を拒否されました（0 / 6 文字）",
+                                                     1,
+                                                     "切"}),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -170,6 +170,9 @@ TEST(Linkwire, FailsWithoutAConnectionLeft) {
       {"refused", 0, "127.0.0.1", silent.Port(), 0},
       // Writable after a non-blocking connect does not mean connected.
       {"refused, wait", 0, "127.0.0.1", silent.Port(), 1},
+      // A refusal ends the wait when it arrives: waited out, this hour would outlast the
+      // test's time limit.
+      {"refused, long wait", 0, "127.0.0.1", silent.Port(), 3600},
   };
   for (const auto& c : cases) {
     LinkPtr link = MakeLink(c.nIpVersion, c.pszHost, c.nPort, c.nConnWait);

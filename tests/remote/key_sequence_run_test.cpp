@@ -175,6 +175,8 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
     int closeAtArm;    // the wait that the "deadline" ends
     KeySequenceEnd end;
     int result;
+    ExchangeEnd exchange;
+    size_t done;
     Lines pressed;  // what the server saw, at most
   };
   const Case cases[] = {
@@ -182,8 +184,10 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
        {"--refuse-keys-from", "3"},
        SIZE_MAX,
        0,
-       KeySequenceEnd::kRefused,
+       KeySequenceEnd::kFailed,
        1,
+       ExchangeEnd::kReplied,
+       2,
        {"KeyPress 41", "KeyPress 42", "KeyPress 43"}},
       {"cancelled after two",
        {},
@@ -191,15 +195,37 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
        0,
        KeySequenceEnd::kCancelled,
        0,
+       ExchangeEnd::kReplied,
+       2,
        {"KeyPress 41", "KeyPress 42"}},
       // Waits: authentication, key states, then the keys: the fifth is the third key's.
-      {"lost at the third reply",
+      {"given up at the third reply",
        {},
        SIZE_MAX,
        5,
-       KeySequenceEnd::kLost,
+       KeySequenceEnd::kFailed,
        -1,
+       ExchangeEnd::kNoReply,
+       2,
        {"KeyPress 41", "KeyPress 42", "KeyPress 43"}},
+      {"server gone in the first reply",
+       {"--misbehave-on", "4", "--close-mid-reply"},
+       SIZE_MAX,
+       0,
+       KeySequenceEnd::kFailed,
+       -1,
+       ExchangeEnd::kLost,
+       0,
+       {"KeyPress 41"}},
+      {"garbage for the first reply",
+       {"--misbehave-on", "4", "--garbage"},
+       SIZE_MAX,
+       0,
+       KeySequenceEnd::kFailed,
+       -1,
+       ExchangeEnd::kUnreadable,
+       0,
+       {"KeyPress 41"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,17 +239,20 @@ TEST_F(KeySequenceRun, StopsAfterTheKeyInFlight) {
     StartServer(c.options);
     const KeySequenceOutcome outcome = Type("abcdef");
     EXPECT_EQ(outcome.end, c.end);
-    EXPECT_EQ(outcome.nDone, 2u);
+    EXPECT_EQ(outcome.nDone, c.done);
     EXPECT_EQ(outcome.nTotal, 6u);
     EXPECT_EQ(outcome.nResult, c.result);
+    EXPECT_EQ(outcome.exchange, c.exchange);
     if (c.end != KeySequenceEnd::kCancelled) {
       EXPECT_EQ(outcome.nCommand, kCommandKeyPress);
     }
-    EXPECT_EQ(m_sink.m_progress, (Lines{"0/6", "1/6", "2/6"}));
+    Lines progress;
+    for (size_t i = 0; i <= c.done; ++i) progress.push_back(std::to_string(i) + "/6");
+    EXPECT_EQ(m_sink.m_progress, progress);
     // Whether the server read a request sent just before the close is up to it.
     m_server->WaitForRecords(2 + c.pressed.size());
     const Lines pressed = m_server->KeyPresses();
-    EXPECT_GE(pressed.size(), 2u);
+    EXPECT_GE(pressed.size(), c.done);
     EXPECT_LE(pressed.size(), c.pressed.size());
     EXPECT_EQ(pressed, Lines(c.pressed.begin(), c.pressed.begin() + pressed.size()));
   }
@@ -235,24 +264,39 @@ TEST_F(KeySequenceRun, EndsBeforeAnyKeyWhenTheStartFails) {
     Lines options;
     bool serverDown;
     KeySequenceEnd end;
-    short command;     // the request that ended the run (the last one, for kNoKeys)
+    short command;  // the request that ended the run (the last one, for kNoKeys)
+    ExchangeEnd exchange;
     bool makerCalled;  // the maker is asked, and makes nothing
   };
   const Case cases[] = {
-      {"server down", {}, true, KeySequenceEnd::kNoConnection, kCommandNone, false},
+      {"server down",
+       {},
+       true,
+       KeySequenceEnd::kFailed,
+       kCommandNone,
+       ExchangeEnd::kNoReply,
+       false},
       {"identifier refused",
        {"--permit-id", "x"},
        false,
-       KeySequenceEnd::kRefused,
+       KeySequenceEnd::kFailed,
        kCommandAuthenticate,
+       ExchangeEnd::kReplied,
        false},
       {"key-state reply cut",
        {"--misbehave-on", "3", "--close-mid-reply"},
        false,
-       KeySequenceEnd::kLost,
+       KeySequenceEnd::kFailed,
        kCommandKeyState,
+       ExchangeEnd::kLost,
        false},
-      {"no combinations", {}, false, KeySequenceEnd::kNoKeys, kCommandKeyState, true},
+      {"no combinations",
+       {},
+       false,
+       KeySequenceEnd::kNoKeys,
+       kCommandKeyState,
+       ExchangeEnd::kReplied,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,6 +312,7 @@ TEST_F(KeySequenceRun, EndsBeforeAnyKeyWhenTheStartFails) {
     });
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_EQ(outcome.nCommand, c.command);
+    EXPECT_EQ(outcome.exchange, c.exchange);
     EXPECT_EQ(outcome.nDone, 0u);
     EXPECT_EQ(nMakerCalls, c.makerCalled ? 1 : 0);
     EXPECT_TRUE(m_sink.m_progress.empty());
@@ -279,7 +324,7 @@ TEST_F(KeySequenceRun, ExceptionEndsTheRunWithItsRecord) {
   StartServer({});
   const KeySequenceOutcome outcome =
       Run([](bool, std::vector<KeyCombo>*) -> bool { throw std::runtime_error("maker"); });
-  EXPECT_EQ(outcome.end, KeySequenceEnd::kLost);
+  EXPECT_EQ(outcome.end, KeySequenceEnd::kFailed);
   EXPECT_EQ(outcome.nResult, -1);
   const Lines records = LogRecords();
   ASSERT_FALSE(records.empty());

@@ -241,15 +241,8 @@ TEST_F(RequestRun, SilentServerIsEndedByADisconnectFromAnotherThread) {
 // written visibly, the last ones of the server's garbage (0x0D down to 0x01) included.
 TEST_F(RequestRun, GarbageReplyLeavesOneReadableReceiveRecord) {
   StartServer({"--misbehave-on", "3", "--garbage"});
-  std::thread deadline([this] {
-    while (m_sink.m_nArmed < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    m_server->WaitForRecords(3);
-    // The garbage follows the server's record of the request.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    m_link->Disconnect();
-  });
   RequestOutcome outcome = Run(kCommandKeyState, "9014");
-  deadline.join();
+  EXPECT_EQ(outcome.end, ExchangeEnd::kUnreadable);
   EXPECT_EQ(outcome.nResult, -1);
   const Lines records = LogRecords();
   ASSERT_FALSE(records.empty());
@@ -261,6 +254,56 @@ TEST_F(RequestRun, GarbageReplyLeavesOneReadableReceiveRecord) {
   EXPECT_NE(received.find("\\x7F"), std::string::npos);
   for (char ch : received) {
     EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << static_cast<int>(ch);
+  }
+}
+
+// How a reply that cannot be read whole ends the exchange, and what becomes of the
+// connection: a reply too long for the client is read to its end and dropped, so that the
+// next request on the same connection gets its own reply.
+TEST_F(RequestRun, ReplyThatCannotBeReadWholeNeverAnswersALaterRequest) {
+  struct Case {
+    const char* name;
+    Lines options;
+    RunStage stage;
+    ExchangeEnd end;
+    bool stillConnected;  // as the run leaves the link; the caller closes a garbled one
+  };
+  const Case cases[] = {
+      {"huge reply",
+       {"--misbehave-on", "3", "--huge-reply"},
+       RunStage::kRequest,
+       ExchangeEnd::kNoReply,
+       true},
+      {"garbage",
+       {"--misbehave-on", "3", "--garbage"},
+       RunStage::kRequest,
+       ExchangeEnd::kUnreadable,
+       true},
+      {"closed in the middle of the reply",
+       {"--misbehave-on", "3", "--close-mid-reply"},
+       RunStage::kRequest,
+       ExchangeEnd::kLost,
+       true},
+      {"closed at once", {"--close-at-once"}, RunStage::kAuthenticate, ExchangeEnd::kLost, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_link->Disconnect();
+    StartServer(c.options);
+    const RequestOutcome outcome = Run(kCommandKeyState, "9014");
+    EXPECT_EQ(outcome.stage, c.stage);
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.nResult, -1);
+    EXPECT_EQ(m_link->IsConnected() != 0, c.stillConnected);
+    if (c.end == ExchangeEnd::kNoReply) {
+      // The same connection, the next request: its own reply, not the rest of the last.
+      const RequestOutcome next = Run(kCommandKeyPress, "41,0,0");
+      EXPECT_EQ(next.end, ExchangeEnd::kReplied);
+      EXPECT_EQ(next.nResult, 0);
+      ASSERT_TRUE(m_server->WaitForRecords(4));
+      EXPECT_EQ(m_server->Records(),
+                (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41"}));
+    }
   }
 }
 

@@ -65,6 +65,7 @@ TEST(SendRequest, SucceedsOnlyWhenTheWholeRequestIsTaken) {
 struct ReplyCase {
   const char* pszName;
   std::vector<std::string> pieces;
+  ExchangeEnd end;
   int nResult;
   std::string strPayload;
   std::string strReplyText;
@@ -75,22 +76,40 @@ TEST(ReadReply, FollowsTheLengthFieldThroughPiecesLineFeedsAndExtraFields) {
       "\0"
       "1,0",
       4);
+  const ExchangeEnd kReplied = ExchangeEnd::kReplied;
+  // The scripted link stays connected when its pieces run out: the server has gone.
+  const ExchangeEnd kLost = ExchangeEnd::kLost;
+  const ExchangeEnd kUnreadable = ExchangeEnd::kUnreadable;
   const ReplyCase cases[] = {
-      {"whole reply with line feed", {"4,0,10\n"}, 0, "10\n", "4,0,10\n"},
-      {"in two pieces", {"4,0,", "10\n"}, 0, "10\n", "4,0,10\n"},
-      {"byte by byte", {"3", ",", "0", ",", "1"}, 0, "1", "3,0,1"},
-      {"without payload", {"1,0"}, 0, "", "1,0"},
+      {"whole reply with line feed", {"4,0,10\n"}, kReplied, 0, "10\n", "4,0,10\n"},
+      {"in two pieces", {"4,0,", "10\n"}, kReplied, 0, "10\n", "4,0,10\n"},
+      {"byte by byte", {"3", ",", "0", ",", "1"}, kReplied, 0, "1", "3,0,1"},
+      {"without payload", {"1,0"}, kReplied, 0, "", "1,0"},
       // A line feed that came after the previous reply was complete counts on both sides.
-      {"line feed of the previous reply first", {"\n4,0,10\n"}, 0, "10\n", "\n4,0,10\n"},
-      {"refused", {"1,1\n"}, 1, "", "1,1\n"},
-      {"payload with a comma", {"5,0,1,2"}, 0, "1", "5,0,1,2"},
-      {"length never completes", {"9,0,1", "2\n"}, -1, "", "9,0,12\n"},
-      {"more than announced", {"1,0,5"}, -1, "", "1,0,5"},
-      {"empty result field", {"2,,5"}, -1, "5", "2,,5"},
-      {"non-numeric result", {"1,x"}, 0, "", "1,x"},
-      {"result beyond int is no success", {"10,4294967296"}, INT_MAX, "", "10,4294967296"},
-      {"no reply at all", {}, -1, "", ""},
-      {"NUL first", {strNulFirst}, -1, "", ""},
+      {"line feed of the previous reply first", {"\n4,0,10\n"}, kReplied, 0, "10\n", "\n4,0,10\n"},
+      {"plus sign before the length", {"+1,0"}, kReplied, 0, "", "+1,0"},
+      {"refused", {"1,1\n"}, kReplied, 1, "", "1,1\n"},
+      {"payload with a comma", {"5,0,1,2"}, kReplied, 0, "1", "5,0,1,2"},
+      {"length never completes", {"9,0,1", "2\n"}, kLost, -1, "", "9,0,12\n"},
+      {"empty result field", {"2,,5"}, kReplied, -1, "5", "2,,5"},
+      {"non-numeric result", {"1,x"}, kReplied, 0, "", "1,x"},
+      {"result beyond int is no success",
+       {"10,4294967296"},
+       kReplied,
+       INT_MAX,
+       "",
+       "10,4294967296"},
+      {"no reply at all", {}, kLost, -1, "", ""},
+      // No reply: whatever follows on the connection is out of step.
+      {"more than announced", {"1,0,5"}, kUnreadable, -1, "", "1,0,5"},
+      {"more than announced, in a later piece", {"3,0,", "12\n"}, kUnreadable, -1, "", "3,0,12\n"},
+      {"NUL first", {strNulFirst}, kUnreadable, -1, "", ""},
+      {"NUL later", {std::string("4,0,1\0", 6)}, kUnreadable, -1, "", "4,0,1"},
+      {"letters for a length", {"abc,0,1"}, kUnreadable, -1, "", "abc,0,1"},
+      {"negative length", {"-1,0"}, kUnreadable, -1, "", "-1,0"},
+      {"length beyond int", {"99999999999,0"}, kUnreadable, -1, "", "99999999999,0"},
+      {"length with a tail", {"4x,0,10"}, kUnreadable, -1, "", "4x,0,10"},
+      {"no comma in sight", {"12345678901234567"}, kUnreadable, -1, "", "12345678901234567"},
   };
   for (const ReplyCase& c : cases) {
     CScriptedLink link(c.pieces);
@@ -98,14 +117,14 @@ TEST(ReadReply, FollowsTheLengthFieldThroughPiecesLineFeedsAndExtraFields) {
     char szPayload[kReplySize];
     char szReply[kReplySize];
     std::memset(szPayload, 'P', sizeof(szPayload));
-    ReadReply(link, &nResult, szPayload, szReply);
+    EXPECT_EQ(c.end, ReadReply(link, &nResult, szPayload, szReply)) << c.pszName;
     EXPECT_EQ(c.nResult, nResult) << c.pszName;
     EXPECT_EQ(c.strPayload, szPayload) << c.pszName;
     EXPECT_EQ(c.strReplyText, szReply) << c.pszName;
   }
 }
 
-TEST(ReadReply, StopsAtTheFirstEmptyPieceOrNulByte) {
+TEST(ReadReply, StopsAtTheFirstPieceWithANulByte) {
   CScriptedLink link({std::string("\0"
                                   "1,0",
                                   4),
@@ -113,21 +132,51 @@ TEST(ReadReply, StopsAtTheFirstEmptyPieceOrNulByte) {
   int nResult = 0;
   char szPayload[kReplySize] = {};
   char szReply[kReplySize];
-  ReadReply(link, &nResult, szPayload, szReply);
+  EXPECT_EQ(ExchangeEnd::kUnreadable, ReadReply(link, &nResult, szPayload, szReply));
   EXPECT_EQ(-1, nResult);
   EXPECT_EQ(1, link.m_nReceiveCalls);
 }
 
-TEST(ReadReply, StopsWithAFullBufferAndKeepsItTerminated) {
+// A reply longer than the buffer is read to the end its length field announces, and no
+// further: the next reply on the connection is read whole.
+TEST(ReadReply, ReadsAndDropsTheRestOfAReplyLongerThanTheBuffer) {
+  const std::string strLong = "2998,0," + std::string(2996, 'A');
+  CScriptedLink link({strLong, "4,0,10\n"});
+  int nResult = 0;
+  char szPayload[kReplySize] = {};
+  char szReply[kReplySize];
+  EXPECT_EQ(ExchangeEnd::kNoReply, ReadReply(link, &nResult, szPayload, szReply));
+  EXPECT_EQ(-1, nResult);
+  EXPECT_STREQ("", szPayload);
+  EXPECT_EQ(strLong.substr(0, kReplySize - 1), szReply);
+
+  EXPECT_EQ(ExchangeEnd::kReplied, ReadReply(link, &nResult, szPayload, szReply));
+  EXPECT_EQ(0, nResult);
+  EXPECT_STREQ("10\n", szPayload);
+  EXPECT_STREQ("4,0,10\n", szReply);
+}
+
+TEST(ReadReply, OverlongReplyCutShortIsALostConnection) {
   CScriptedLink link({"9999,0," + std::string(3000, 'A')});
   int nResult = 0;
   char szPayload[kReplySize] = {};
   char szReply[kReplySize];
-  ReadReply(link, &nResult, szPayload, szReply);
+  EXPECT_EQ(ExchangeEnd::kLost, ReadReply(link, &nResult, szPayload, szReply));
   EXPECT_EQ(-1, nResult);
   EXPECT_EQ(static_cast<size_t>(kReplySize - 1), std::strlen(szReply));
-  EXPECT_EQ(kReplySize - 1, link.m_nLargestOffer);
   EXPECT_STREQ("", szPayload);
+}
+
+// A connection that this side closed under the wait (the receive deadline, a disconnect)
+// is given up, not lost.
+TEST(ReadReply, ConnectionClosedOnThisSideIsNoReply) {
+  CScriptedLink link({"9,0,1"});
+  link.m_bConnected = false;
+  int nResult = 0;
+  char szPayload[kReplySize] = {};
+  char szReply[kReplySize];
+  EXPECT_EQ(ExchangeEnd::kNoReply, ReadReply(link, &nResult, szPayload, szReply));
+  EXPECT_EQ(-1, nResult);
 }
 
 TEST(ParseNumber, ConvertsLikeAtoiAndSaturates) {

@@ -16,7 +16,8 @@ class CScriptedLink : public CLinkwire {
   std::string m_strSent;
   int m_nSendLimit = -1;  // at most this many bytes taken by Send, -1 for all
   int m_nReceiveCalls = 0;
-  int m_nLargestOffer = 0;  // the largest capacity offered to Receive
+  int m_nLargestOffer = 0;   // the largest capacity offered to Receive
+  bool m_bConnected = true;  // as IsConnected reports it; Receive and Send do not look
 
   SOCKET GetSocket() override { return 1; }
   int GetIpVersion() override { return 0; }
@@ -29,7 +30,7 @@ class CScriptedLink : public CLinkwire {
   void SetPortNumber(const unsigned short&) override {}
   void SetConnWaitTime(const int&) override {}
   void SetCommWaitTime(const int&) override {}
-  int IsConnected() override { return 1; }
+  int IsConnected() override { return m_bConnected ? 1 : 0; }
   int Connect() override { return 1; }
   int Disconnect() override { return 1; }
   // A piece longer than the space offered is handed out in parts, like a socket would.

@@ -156,7 +156,7 @@ TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
       {{"--settings", strSettings, "power", "off"}, 2, ""},
       {{"--settings", strSettings, "power", "off", "--yes"},
        0,
-       "127.0.0.1 にシャットダウンを要求しました。\n"},
+       "接続先にシャットダウンを要求しました（127.0.0.1）\n"},
       {{"--help"}, 0, nullptr},
       // Beside the program there are no settings files.
       {{"state"}, 2, ""},

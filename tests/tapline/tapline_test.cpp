@@ -193,6 +193,15 @@ TEST_F(Tapline, StopsAtARefusalOrALostConnectionAndSaysHowMuchArrived) {
        "接続先との通信が切れました（0 / 6 文字）",
        1},
       {{"--permit-id", "other"}, kExitRefused, "操作許可の認証に失敗しました（接続先 1）", 0},
+      // No whole reply: the program's words for a key press that failed, and no answer.
+      {{"--misbehave-on", "4", "--huge-reply"},
+       kExitNoConnection,
+       "キー押下操作を拒否されました（0 / 6 文字）",
+       1},
+      {{"--misbehave-on", "4", "--garbage"},
+       kExitNoConnection,
+       "キー押下操作を拒否されました（0 / 6 文字）",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -259,13 +268,13 @@ TEST_F(Tapline, PowerNeedsYesOrAConfirmationOnATerminal) {
        false,
        "",
        kExitDone,
-       "127.0.0.1 にシャットダウンを要求しました。\n",
+       "接続先にシャットダウンを要求しました（127.0.0.1）\n",
        "Power 1"},
       {{"power", "--yes", "restart"},
        false,
        "",
        kExitDone,
-       "127.0.0.1 に再起動を要求しました。\n",
+       "接続先に再起動を要求しました（127.0.0.1）\n",
        "Power 2"},
       {{"power", "restart"}, false, "y\n", kExitUsage, "", nullptr},
       {{"power", "restart"}, true, "n\n", kExitRefused, "", nullptr},
@@ -274,7 +283,7 @@ TEST_F(Tapline, PowerNeedsYesOrAConfirmationOnATerminal) {
        true,
        "yes\r\n",
        kExitDone,
-       "127.0.0.1 にシャットダウンを要求しました。\n",
+       "接続先にシャットダウンを要求しました（127.0.0.1）\n",
        "Power 1"},
   };
   for (const Case& c : cases) {
