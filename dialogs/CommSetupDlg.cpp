@@ -5,9 +5,6 @@
 
 namespace {
 
-const int kPortMin = 49512;
-const int kPortMax = 65535;
-const int kWaitMax = 60;  // seconds
 const int kTextBufferSize = 4096;
 
 }  // namespace
@@ -67,20 +64,20 @@ void CCommSetupDlg::LoadProfile() {
   (bIpv6 ? m_btnIpv6 : m_btnIpv4).SetCheck(BST_CHECKED);
 
   m_edHostName.SetWindowText(file.GetString(ProfileSection(), kHostNameKey, kHostNameDefault));
-  m_edHostName.LimitText(1024);
+  m_edHostName.LimitText(kHostNameMaxLength);
   // The port as its readers take it: the low 16 bits.
   ShowNumber(m_edPort,
              static_cast<unsigned>(
                  file.GetInt(ProfileSection(), kPortNumberKey, &kPortNumberDefault) & 0xFFFF));
-  m_edPort.LimitText(5);
+  m_edPort.LimitText(kPortNumberRange.MaxDigits());
   ShowNumber(m_edConnWait, static_cast<unsigned>(file.GetInt(ProfileSection(), kConnWaitTimeKey,
                                                              &kConnWaitTimeDefault)));
-  m_edConnWait.LimitText(2);
+  m_edConnWait.LimitText(kConnWaitTimeRange.MaxDigits());
   ShowNumber(m_edCommWait, static_cast<unsigned>(file.GetInt(ProfileSection(), kCommWaitTimeKey,
                                                              &kCommWaitTimeDefault)));
-  m_edCommWait.LimitText(2);
+  m_edCommWait.LimitText(kCommWaitTimeRange.MaxDigits());
   m_edPermitId.SetWindowText(file.GetString(ProfileSection(), kPermitIdKey, kPermitIdDefault));
-  m_edPermitId.LimitText(20);
+  m_edPermitId.LimitText(kPermitIdMaxLength);
 
   // Typed input: ASCII letters and digits only.
   m_edPermitId.m_nFilterMode = 1;
@@ -115,11 +112,11 @@ BOOL CCommSetupDlg::SaveProfile() {
   char szText[kTextBufferSize] = {};
   m_edHostName.GetWindowText(szText, sizeof szText);
   if (!file.SetString(ProfileSection(), kHostNameKey, szText)) return FALSE;
-  const int nPort = ReadNumber(m_edPort, kPortMin, kPortMax);
+  const int nPort = ReadNumber(m_edPort, kPortNumberRange);
   if (!file.SetInt(ProfileSection(), kPortNumberKey, &nPort)) return FALSE;
-  const int nConnWait = ReadNumber(m_edConnWait, 0, kWaitMax);
+  const int nConnWait = ReadNumber(m_edConnWait, kConnWaitTimeRange);
   if (!file.SetInt(ProfileSection(), kConnWaitTimeKey, &nConnWait)) return FALSE;
-  const int nCommWait = ReadNumber(m_edCommWait, 0, kWaitMax);
+  const int nCommWait = ReadNumber(m_edCommWait, kCommWaitTimeRange);
   if (!file.SetInt(ProfileSection(), kCommWaitTimeKey, &nCommWait)) return FALSE;
   m_edPermitId.GetWindowText(szText, sizeof szText);
   if (!file.SetString(ProfileSection(), kPermitIdKey, szText)) return FALSE;

@@ -16,7 +16,6 @@
 
 namespace {
 
-const int kRecvWaitMax = 1440;  // minutes
 const int kTextBufferSize = 4096;
 
 // Whether the log can name its hourly files in the folder: a path that would not fit is
@@ -83,9 +82,9 @@ void CCommonSetupDlg::LoadSettings() {
 
   ShowNumber(m_edRecvWait, static_cast<unsigned>(file.GetInt(kCommPropSection, kRecvWaitTimeKey,
                                                              &kRecvWaitTimeDefault)));
-  m_edRecvWait.LimitText(4);
+  m_edRecvWait.LimitText(kRecvWaitTimeRange.MaxDigits());
   m_edLogDir.SetWindowText(file.GetString(kCommPropSection, kLogDirKey, kLogDirDefault));
-  m_edLogDir.LimitText(1024);
+  m_edLogDir.LimitText(kLogDirMaxLength);
   // A level above the list's last item selects nothing.
   const int nLevel = file.GetInt(kCommPropSection, kLogLevelKey, &kLogLevelDefault);
   m_cbLogLevel.SetCurSel(nLevel >= 0 ? nLevel : 0);
@@ -138,7 +137,7 @@ BOOL CCommonSetupDlg::CheckLogFolder() {
 
 BOOL CCommonSetupDlg::SaveSettings() {
   CTapdeckFile& file = *m_pCommonFile;
-  const int nRecvWait = ReadNumber(m_edRecvWait, 0, kRecvWaitMax);
+  const int nRecvWait = ReadNumber(m_edRecvWait, kRecvWaitTimeRange);
   if (!file.SetInt(kCommPropSection, kRecvWaitTimeKey, &nRecvWait)) return FALSE;
   char szFolder[kTextBufferSize] = {};
   m_edLogDir.GetWindowText(szFolder, sizeof szFolder);

@@ -59,12 +59,11 @@ BOOL CSettingsDlg::MoveFocusAlong(HWND hFocus, const FocusStep* pChain, size_t n
   return FALSE;
 }
 
-int CSettingsDlg::ReadNumber(const CWnd& box, int nMin, int nMax) {
+int CSettingsDlg::ReadNumber(const CWnd& box, const SettingRange& range) {
   char szText[4096] = {};
   box.GetWindowText(szText, sizeof szText);
-  // strtoll saturates far outside the range, which the bounds then take in.
-  const long long nValue = std::strtoll(szText, nullptr, 10);
-  return nValue < nMin ? nMin : nValue > nMax ? nMax : static_cast<int>(nValue);
+  // strtoll saturates far outside the range, which the clamp then takes in.
+  return range.Clamp(std::strtoll(szText, nullptr, 10));
 }
 
 void CSettingsDlg::ShowNumber(CWnd& box, unsigned nValue) {

@@ -9,6 +9,7 @@
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
 
 class CSettingsDlg : public CDialogEx {
  public:
@@ -44,8 +45,8 @@ class CSettingsDlg : public CDialogEx {
   // The face and the colours of the labels and the two buttons.
   void SetUpLook(CCustomStatic* const* ppLabels, size_t nLabels);
   // The text of a box read as a decimal number (white space, a sign, digits, as a
-  // settings value is read), brought into nMin to nMax.
-  static int ReadNumber(const CWnd& box, int nMin, int nMax);
+  // settings value is read), brought into the key's range.
+  static int ReadNumber(const CWnd& box, const SettingRange& range);
   // Shows nValue in box as a decimal number.
   static void ShowNumber(CWnd& box, unsigned nValue);
 

@@ -5,16 +5,37 @@
 #include <cstddef>
 #include <cstdio>
 
+// The values that the settings dialogs write for a number key: its nearest end for a value
+// outside. Readers take whatever value the file holds.
+struct SettingRange {
+  int nMin;
+  int nMax;
+
+  constexpr int Clamp(long long nValue) const {
+    return nValue < nMin ? nMin : nValue > nMax ? nMax : static_cast<int>(nValue);
+  }
+  constexpr bool Contains(long long nValue) const { return nValue >= nMin && nValue <= nMax; }
+  // How many digits the largest value has: what a box for the value needs to take.
+  constexpr int MaxDigits() const {
+    int nDigits = 1;
+    for (int n = nMax; n >= 10; n /= 10) ++nDigits;
+    return nDigits;
+  }
+};
+
 // Tapdeck.ini: communication-wide settings.
 inline constexpr const char* kCommPropSection = "CommProp";
 inline constexpr const char* kRecvWaitTimeKey = "RecvWaitTime";  // minutes, 0 no limit
 inline constexpr int kRecvWaitTimeDefault = 10;
+inline constexpr SettingRange kRecvWaitTimeRange = {0, 1440};
 inline constexpr const char* kLogDirKey = "LogDir";
 inline constexpr const char* kLogDirDefault = "../log/";
+inline constexpr int kLogDirMaxLength = 1024;
 inline constexpr const char* kWriteLogKey = "WriteLog";  // flag
 inline constexpr int kWriteLogDefault = 0;
 inline constexpr const char* kLogLevelKey = "LogLevel";  // 0 none ... 6 everything
 inline constexpr int kLogLevelDefault = 4;
+inline constexpr SettingRange kLogLevelRange = {0, 6};
 
 // Tapdeck.ini: keyboard settings.
 inline constexpr const char* kKeyboardPropSection = "KeyboardProp";
@@ -29,6 +50,7 @@ inline constexpr int kBeepDurationDefault = 50;
 
 // Tapline.ini: one section per connection profile, numbered 1 to kMaxProfiles.
 inline constexpr int kMaxProfiles = 20;
+inline constexpr SettingRange kProfileRange = {1, kMaxProfiles};
 // Writes the section name of profile n ("CommProp01") into buf, cut to fit cap bytes;
 // false when it had to be cut. Every reader and writer of a profile key names its
 // section with this.
@@ -40,14 +62,19 @@ inline constexpr const char* kIpVersionKey = "IpVersion";  // 0 IPv4, other IPv6
 inline constexpr int kIpVersionDefault = 0;
 inline constexpr const char* kHostNameKey = "HostName";
 inline constexpr const char* kHostNameDefault = "localhost";
+inline constexpr int kHostNameMaxLength = 1024;
 inline constexpr const char* kPortNumberKey = "PortNumber";  // low 16 bits used
 inline constexpr int kPortNumberDefault = 50020;
+inline constexpr SettingRange kPortNumberRange = {49512, 65535};
 inline constexpr const char* kConnWaitTimeKey = "ConnWaitTime";  // seconds, 0 no limit
 inline constexpr int kConnWaitTimeDefault = 10;
+inline constexpr SettingRange kConnWaitTimeRange = {0, 60};
 inline constexpr const char* kCommWaitTimeKey = "CommWaitTime";  // seconds, 0 no wait
 inline constexpr int kCommWaitTimeDefault = 10;
+inline constexpr SettingRange kCommWaitTimeRange = {0, 60};
 inline constexpr const char* kPermitIdKey = "PermitId";
 inline constexpr const char* kPermitIdDefault = "";
+inline constexpr int kPermitIdMaxLength = 20;  // letters and digits
 
 // Files beside the executable.
 inline constexpr const char* kCommonSettingsFileName = "Tapdeck.ini";

@@ -230,9 +230,9 @@ int CTapline::Run(int argc, char** argv) {
     }
     char* pEnd = nullptr;
     const long nValue = std::strtol(pszValue, &pEnd, 10);
-    if (*pszValue == '\0' || *pEnd != '\0' || nValue < 1 || nValue > kMaxProfiles) {
-      return UsageError("--profile には 1 から " + std::to_string(kMaxProfiles) +
-                        " の番号を指定してください");
+    if (*pszValue == '\0' || *pEnd != '\0' || !kProfileRange.Contains(nValue)) {
+      return UsageError("--profile には " + std::to_string(kProfileRange.nMin) + " から " +
+                        std::to_string(kProfileRange.nMax) + " の番号を指定してください");
     }
     nProfile = static_cast<int>(nValue);
   }

@@ -97,3 +97,29 @@ TEST(ProfileSection, TwoDigitsAtLeastAndNeverPastTheBuffer) {
 }
 
 }  // namespace
+
+TEST(SettingRange, ValuesOutsideTakeTheNearestEndAndBoxesTakeTheLongestValue) {
+  const struct {
+    const SettingRange& range;
+    long long value;
+    int clamped;
+  } cases[] = {
+      {kPortNumberRange, 50020, 50020},
+      {kPortNumberRange, 80, 49512},
+      {kPortNumberRange, 65536, 65535},
+      {kRecvWaitTimeRange, -5, 0},
+      {kRecvWaitTimeRange, 1441, 1440},
+      {kConnWaitTimeRange, 60, 60},
+      {kCommWaitTimeRange, 1LL << 40, 60},
+      {kLogLevelRange, 7, 6},
+      {kProfileRange, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.range.Clamp(c.value), c.clamped) << c.value;
+    EXPECT_EQ(c.range.Contains(c.value), c.value == c.clamped) << c.value;
+  }
+  EXPECT_EQ(kPortNumberRange.MaxDigits(), 5);
+  EXPECT_EQ(kRecvWaitTimeRange.MaxDigits(), 4);
+  EXPECT_EQ(kConnWaitTimeRange.MaxDigits(), 2);
+  EXPECT_EQ(kLogLevelRange.MaxDigits(), 1);
+}
