@@ -21,7 +21,6 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
   ON_MESSAGE(WM_PAINT, OnPaint)
   ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIcon)
-  // The other colour requests keep the system's answer.
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
   ON_MESSAGE(WM_TIMER, OnTimer)
   ON_BN_CLICKED(IDC_CONNECT, OnConnectToggle)

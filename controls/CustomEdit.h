@@ -14,7 +14,7 @@ class CCustomEdit : public CEdit {
 
   COLORREF m_crBack = RGB(255, 255, 255);
   COLORREF m_crText = RGB(0, 0, 0);
-  // The colours to restore when the focus leaves; the box is white on black while it
+  // The colours to restore when the focus leaves; the box is black on white while it
   // has the focus.
   COLORREF m_crSavedBack = RGB(255, 255, 255);
   COLORREF m_crSavedText = RGB(0, 0, 0);
