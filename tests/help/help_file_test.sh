@@ -2,9 +2,9 @@
 # Reads the compiled help file back: its pages, table of contents and index can be
 # listed, every page is Shift-JIS and says so, every link and entry leads to a page of the
 # file, and every program text that the help quotes is one the programs really show.
-#   help_file_test.sh HELP_FILE PROGRAM_FOLDER PENDING_LIST
+#   help_file_test.sh HELP_FILE PROGRAM_FOLDER
 set -uo pipefail
-chm=$1 bin=$2 pending=$3
+chm=$1 bin=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -58,22 +58,13 @@ programs=("$bin/Tapdeck.exe")
 quoted=$(cat $(for page in $pages; do echo "$work/chm/$page"; done) |
   grep -o '<samp class="msg">[^<]*</samp>' | sed 's/<[^>]*>//g' | sort -u)
 [ -n "$quoted" ] || fail "the help quotes no program text"
-# Texts of parts of the program that are still being built, one a line, in UTF-8.
-waiting=$(grep -v '^#' "$pending" | iconv -f UTF-8 -t CP932)
 while IFS= read -r text; do
   [ -n "$text" ] || continue
   shown=0
   for program in "${programs[@]}"; do
     grep -q -a -F -- "$text" "$program" && shown=1
   done
-  listed=0
-  grep -qxF -- "$text" <<<"$waiting" && listed=1
-  utf8=$(iconv -f CP932 -t UTF-8 <<<"$text")
-  if [ "$shown" = 0 ] && [ "$listed" = 0 ]; then
-    fail "the help quotes \"$utf8\", which no program shows"
-  elif [ "$shown" = 1 ] && [ "$listed" = 1 ]; then
-    fail "\"$utf8\" is shown now: take it off $(basename "$pending")"
-  fi
+  [ "$shown" = 1 ] || fail "the help quotes \"$(iconv -f CP932 -t UTF-8 <<<"$text")\", which no program shows"
 done <<<"$quoted"
 
 pages_count=$(wc -w <<<"$pages")
