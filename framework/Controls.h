@@ -1,6 +1,7 @@
 // The standard controls, as objects bound to the controls of a dialog template.
 #pragma once
 
+#include "framework/String.h"
 #include "framework/Wnd.h"
 
 class CButton : public CWnd {
@@ -23,12 +24,14 @@ class CEdit : public CWnd {
 
 class CComboBox : public CWnd {
  public:
+  // The item shows text without a lead byte that ends it alone (WholeCharacters).
   int AddString(const char* text) {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WholeCharacters(text).c_str())));
   }
   int InsertString(int nIndex, const char* text) {
-    return static_cast<int>(
-        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex),
+                                        reinterpret_cast<LPARAM>(WholeCharacters(text).c_str())));
   }
   int DeleteString(int nIndex) {
     return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(nIndex)));
