@@ -24,6 +24,8 @@ BEGIN_MESSAGE_MAP(CTapdeckDlg, CDialogEx)
   // The other colour requests keep the system's answer.
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
   ON_MESSAGE(WM_TIMER, OnTimer)
+  ON_MESSAGE(WM_ACTIVATE, OnActivate)
+  ON_MESSAGE(WM_ENABLE, OnEnable)
   ON_BN_CLICKED(IDC_CONNECT, OnConnectToggle)
   ON_BN_CLICKED(IDC_EDIT_PROFILE, OnEditProfile)
   ON_STN_CLICKED(IDC_KEY_STATE_REFRESH, OnKeyStateRefreshClicked)
