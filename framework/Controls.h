@@ -20,6 +20,10 @@ class CEdit : public CWnd {
  public:
   void LimitText(int nChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
   void SetSel(int nStart, int nEnd) { SendMessage(EM_SETSEL, static_cast<WPARAM>(nStart), nEnd); }
+  // Puts text in place of the selection, the caret after it; the box keeps nothing to undo.
+  void ReplaceSel(const char* text) {
+    SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+  }
 };
 
 class CComboBox : public CWnd {
