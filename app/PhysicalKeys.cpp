@@ -1,5 +1,7 @@
-// The main window's keyboard filter: it carries out what keyboard::DecidePhysicalKey
-// decides for each key message, before the dialog sees the message.
+// The main window's keyboard filter: it carries out what its keyboard::PhysicalKeyFilter
+// decides for each key message, before the dialog sees the message. Every modal window
+// (dialog, message box) reads its keys in its own loop, so a key pressed there and
+// released over this window comes here as a release alone.
 #include "keyboard/PhysicalKeys.h"
 #include "app/TapdeckDlg.h"
 #include "settings/SettingsKeys.h"
@@ -36,8 +38,10 @@ bool CTapdeckDlg::IsPhysicalKeyboardPermitted() {
 BOOL CTapdeckDlg::PreTranslateMessage(MSG* pMsg) {
   keyboard::KeyMessage message;
   if (!ToKeyMessage(pMsg->message, &message)) return CDialogEx::PreTranslateMessage(pMsg);
-  const keyboard::PhysicalDecision decision = keyboard::DecidePhysicalKey(
-      message, static_cast<int>(pMsg->wParam), m_pLinkwire->IsConnected() != 0, m_bServerIsLocal);
+  const bool bOwnWindow = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+  const keyboard::PhysicalDecision decision =
+      m_keyFilter.Decide(message, static_cast<int>(pMsg->wParam), bOwnWindow,
+                         m_pLinkwire->IsConnected() != 0, m_bServerIsLocal);
   const short nOption = 0;
   const char cNoBeep = 0;
   switch (decision.act) {
@@ -71,4 +75,14 @@ void CTapdeckDlg::OnEnterKey() {
   } else if (hFocus == m_btnEdit.m_hWnd) {
     OnEditProfile();
   }
+}
+
+LRESULT CTapdeckDlg::OnActivate(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) m_keyFilter.ForgetPresses();
+  return DefWindowProc(WM_ACTIVATE, wParam, lParam);
+}
+
+LRESULT CTapdeckDlg::OnEnable(WPARAM wParam, LPARAM lParam) {
+  if (!wParam) m_keyFilter.ForgetPresses();
+  return DefWindowProc(WM_ENABLE, wParam, lParam);
 }

@@ -17,6 +17,7 @@
 #include "framework/Dialog.h"
 #include "keyboard/KeyCombination.h"
 #include "keyboard/KeyTable.h"
+#include "keyboard/PhysicalKeys.h"
 #include "linkwire/Linkwire.h"
 #include "remote/OutcomeMeaning.h"
 #include "remote/RequestWorker.h"
@@ -123,6 +124,10 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   // The physical keyboard (PhysicalKeys.cpp).
   bool IsPhysicalKeyboardPermitted();
   void OnEnterKey();
+  // The window loses the keyboard (deactivated, or disabled under a dialog or message
+  // box): the keys held now are released elsewhere.
+  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEnable(WPARAM wParam, LPARAM lParam);
 
   // Display state of the keys (KeyDisplay.cpp).
   void ResetKeyDisplay();
@@ -152,6 +157,8 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   bool m_bCapsLockOn;
   // The latched keys, in click order.
   keyboard::KeyCombination m_arrPressedKeys;
+  // The physical keys whose press this window saw.
+  keyboard::PhysicalKeyFilter m_keyFilter;
   CCustomButton m_btnConnect;
   CComboBox m_cbProfile;
   CCustomButton m_btnEdit;

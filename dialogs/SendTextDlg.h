@@ -24,9 +24,32 @@ class CTextSender {
   virtual void CancelSendingText() = 0;
 };
 
+// The send-text window's box. It takes at most the characters set, counted as the positions
+// and the progress count them (a line end is one); what a change puts in beyond them is cut
+// from the end of what it put in, as an edit box cuts what exceeds its own limit.
+class CSendTextBox : public CEdit {
+ public:
+  // For the box just bound: its limit, and no text yet.
+  void SetMaxChars(std::size_t nMaxChars);
+
+ protected:
+  // Text set with WM_SETTEXT, which a multi-line box does not report with EN_CHANGE.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // EN_CHANGE, which every edit by the user brings; the window gets it too.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+ private:
+  void KeepWithinLimit();
+
+  std::size_t m_nMaxChars = 0;
+  // The text after the last change, within the limit.
+  std::string m_strText;
+};
+
 class CSendTextDlg : public CDialogEx {
  public:
-  // The most characters the box takes.
+  // The most characters the box takes, counted as the positions and the progress count
+  // them: a line end is one.
   static constexpr int kMaxTextChars = 4096;
 
   explicit CSendTextDlg(CTextSender& sender);
@@ -40,7 +63,7 @@ class CSendTextDlg : public CDialogEx {
   // with nDone characters arrived; the text can be edited and sent again.
   void ShowOutcome(const char* pszText, bool bFailure, std::size_t nDone);
 
-  CEdit m_edText;
+  CSendTextBox m_edText;
   CWnd m_progress;
   CCustomStatic m_stResult;
   CCustomButton m_btnSend;

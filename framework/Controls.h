@@ -1,6 +1,7 @@
 // The standard controls, as objects bound to the controls of a dialog template.
 #pragma once
 
+#include "framework/String.h"
 #include "framework/Wnd.h"
 
 class CButton : public CWnd {
@@ -19,16 +20,22 @@ class CEdit : public CWnd {
  public:
   void LimitText(int nChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
   void SetSel(int nStart, int nEnd) { SendMessage(EM_SETSEL, static_cast<WPARAM>(nStart), nEnd); }
+  // Puts text in place of the selection, the caret after it; the box keeps nothing to undo.
+  void ReplaceSel(const char* text) {
+    SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+  }
 };
 
 class CComboBox : public CWnd {
  public:
+  // The item shows text without a lead byte that ends it alone (WholeCharacters).
   int AddString(const char* text) {
-    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WholeCharacters(text).c_str())));
   }
   int InsertString(int nIndex, const char* text) {
-    return static_cast<int>(
-        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex),
+                                        reinterpret_cast<LPARAM>(WholeCharacters(text).c_str())));
   }
   int DeleteString(int nIndex) {
     return static_cast<int>(SendMessage(CB_DELETESTRING, static_cast<WPARAM>(nIndex)));

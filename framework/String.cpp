@@ -13,3 +13,18 @@ BOOL CString::LoadString(UINT nID) {
   ::WideCharToMultiByte(CP_ACP, 0, pText, nChars, &m_text[0], nBytes, nullptr, nullptr);
   return TRUE;
 }
+
+std::string WholeCharacters(const char* text) {
+  if (text == nullptr) return std::string();
+  const char* p = text;
+  while (*p != '\0') {
+    if (!::IsDBCSLeadByte(static_cast<BYTE>(*p))) {
+      ++p;
+    } else if (p[1] != '\0') {
+      p += 2;
+    } else {
+      break;
+    }
+  }
+  return std::string(text, static_cast<std::size_t>(p - text));
+}

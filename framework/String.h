@@ -5,6 +5,11 @@
 
 #include <string>
 
+// text without a lead byte that ends it alone, for the window functions that take 8-bit
+// text: converting the text to UTF-16, the system would take the NUL after that byte for
+// its second byte and read on past the end.
+std::string WholeCharacters(const char* text);
+
 class CString {
  public:
   CString() = default;

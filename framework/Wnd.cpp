@@ -1,5 +1,7 @@
 #include "framework/Wnd.h"
 
+#include "framework/String.h"
+
 namespace {
 
 // The window property that holds a window's CWnd object.
@@ -87,6 +89,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CWnd::SetWindowText(const char* text) {
+  ::SetWindowTextA(m_hWnd, WholeCharacters(text).c_str());
+}
 
 BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 

@@ -106,7 +106,8 @@ class CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Thin forwards to the window functions.
-  void SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
+  // Shows text without a lead byte that ends it alone (WholeCharacters).
+  void SetWindowText(const char* text);
   int GetWindowText(char* buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
   int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
   BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }

@@ -61,6 +61,14 @@ std::size_t WideCharLength(const unsigned char* text, std::size_t length, TextCo
   return size;
 }
 
+// Bytes of the character that begins text[0] (length bytes left), as CharStarts counts.
+std::size_t CharLength(const unsigned char* text, std::size_t length, TextCoding coding) {
+  if (text[0] == '\r') return length > 1 && text[1] == '\n' ? 2 : 1;
+  if (text[0] < 0x80) return 1;
+  const std::size_t size = WideCharLength(text, length, coding);
+  return size != 0 ? size : 1;
+}
+
 void NameUntypable(const unsigned char* text, std::size_t length, TextCoding coding,
                    UntypableChar* bad) {
   const std::size_t size = text[0] < 0x80 ? 0 : WideCharLength(text, length, coding);
@@ -84,18 +92,24 @@ bool CharToKeyCombo(char ch, bool capsLockOn, KeyCombo* combo) {
   return true;
 }
 
+std::vector<std::size_t> CharStarts(const char* text, std::size_t length, TextCoding coding) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < length; i += CharLength(bytes + i, length - i, coding)) {
+    starts.push_back(i);
+  }
+  return starts;
+}
+
 bool TextToKeyCombos(const char* text, std::size_t length, TextCoding coding, bool capsLockOn,
                      std::vector<KeyCombo>* combos, UntypableChar* bad) {
   combos->clear();
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
   std::size_t i = 0;
   while (i < length) {
-    char ch = static_cast<char>(bytes[i]);
-    std::size_t size = 1;
-    if (ch == '\r') {
-      ch = '\n';
-      if (i + 1 < length && bytes[i + 1] == '\n') size = 2;
-    }
+    const std::size_t size = CharLength(bytes + i, length - i, coding);
+    // Every line end types one Enter.
+    const char ch = bytes[i] == '\r' ? '\n' : static_cast<char>(bytes[i]);
     KeyCombo combo;
     if (!CharToKeyCombo(ch, capsLockOn, &combo)) {
       if (bad != nullptr) {

@@ -31,6 +31,11 @@ struct UntypableChar {
 // key types ch (control characters other than '\t' and '\n', bytes beyond ASCII).
 bool CharToKeyCombo(char ch, bool capsLockOn, KeyCombo* combo);
 
+// Where each character of text begins, counted as the text is typed: a line end (CR LF,
+// LF or CR) is one character, and so is a character of the coding beyond ASCII; a byte
+// that begins no character of the coding is one by itself.
+std::vector<std::size_t> CharStarts(const char* text, std::size_t length, TextCoding coding);
+
 // Replaces combos with one combination per character of text; CR LF, LF and CR each give
 // one Enter. False when a character no key types is found: combos is then left empty and
 // bad (if not null) names the first such character.

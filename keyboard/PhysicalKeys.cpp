@@ -43,4 +43,28 @@ PhysicalDecision DecidePhysicalKey(KeyMessage message, int vk, bool connected, b
   return {false, PhysicalAct::kNone, 0};
 }
 
+PhysicalDecision PhysicalKeyFilter::Decide(KeyMessage message, int vk, bool ownWindow,
+                                           bool connected, bool serverIsLocal) {
+  PhysicalDecision decision = DecidePhysicalKey(message, vk, connected, serverIsLocal);
+  const bool knownCode = vk >= 0 && static_cast<std::size_t>(vk) < m_pressed.size();
+  switch (message) {
+    case KeyMessage::kKeyDown:
+    case KeyMessage::kSysKeyDown:
+      // Marked before the window acts on the key: when that opens a dialog, the window
+      // forgets this press with the others.
+      if (knownCode && ownWindow) m_pressed.set(static_cast<std::size_t>(vk));
+      break;
+    case KeyMessage::kKeyUp:
+    case KeyMessage::kSysKeyUp: {
+      const bool pressSeen = knownCode && m_pressed.test(static_cast<std::size_t>(vk));
+      if (knownCode) m_pressed.reset(static_cast<std::size_t>(vk));
+      if (!pressSeen) decision.act = PhysicalAct::kNone;
+      break;
+    }
+  }
+  return decision;
+}
+
+void PhysicalKeyFilter::ForgetPresses() { m_pressed.reset(); }
+
 }  // namespace keyboard

@@ -189,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "[CommProp01]\r\nHostName=alpha\r\n[CommProp02]\r\nPortNumber=50021\r\n"
                     "[CommProp04]\r\nHostName=delta\r\n",
                     {"alpha", "localhost"}},
-        ProfileCase{"JapaneseHostName", "[CommProp01]\r\nHostName=サーバ一\r\n", {"サーバ一"}}),
+        ProfileCase{"JapaneseHostName", "[CommProp01]\r\nHostName=サーバ一\r\n", {"サーバ一"}},
+        // A host name cut after the first byte of "一" (0x88 0xEA), and a line after it.
+        ProfileCase{"HostNameCutInACharacter",
+                    "[CommProp01]\r\nHostName=サーバ\x88\r\nPortNumber=50020\r\n"
+                    "[CommProp02]\r\nHostName=\x88\r\n",
+                    {"サーバ", ""}}),
     [](const testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -542,4 +542,204 @@ TEST(PhysicalKeys, ReleasedKeysClickTheirOnScreenKeys) {
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 }
 
+// ---------------------------------------------------------------------------------------
+// Keys pressed in another window: the window that took a key's press (a dialog or message
+// box that the press closed or confirmed, another program) had it, and its release over the
+// keyboard window sends nothing.
+
+const char kAboutCaption[] = "アプリ情報";
+const char kCommonCaption[] = "遠隔キーボードクライアント共通設定";
+const char kCommCaption[] = "遠隔キーボードクライアント通信設定";
+const char kSendTextCaption[] = "文字列を送信";
+
+// Brings hWnd to the front with the focus on its control nFocusId (where it puts the
+// focus itself when 0); hWnd, or null when it did not come to the front.
+HWND InFront(Session& s, HWND hWnd, int nFocusId) {
+  if (hWnd == nullptr) return nullptr;
+  ::SetForegroundWindow(hWnd);
+  if (!CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == hWnd; })) return nullptr;
+  if (nFocusId == 0) return hWnd;
+  const HWND hFocus = ::GetDlgItem(hWnd, nFocusId);
+  ::PostMessageA(hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hFocus), TRUE);
+  return CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hFocus; }) ? hWnd : nullptr;
+}
+
+HWND WaitForCaption(Session& s, const char* pszCaption) {
+  HWND hWnd = nullptr;
+  CAppDriver::WaitUntil(
+      [&] { return (hWnd = s.App().FindWindowByCaption(pszCaption)) != nullptr; });
+  return hWnd;
+}
+
+// A window of the program other than the keyboard window and hKnown.
+HWND WaitForAnotherDialog(Session& s, HWND hKnown) {
+  HWND hFound = nullptr;
+  CAppDriver::WaitUntil([&] {
+    for (HWND hWnd : CAppDriver::VisibleDialogsOf(s.App().ProcessId())) {
+      if (hWnd != s.Main() && hWnd != hKnown) hFound = hWnd;
+    }
+    return hFound != nullptr;
+  });
+  return hFound;
+}
+
+// A window of the test's own, standing for another program.
+HWND OtherProgramWindow() {
+  static const HWND hWnd =
+      ::CreateWindowExA(0, "STATIC", "other program", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                        nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  return hWnd;
+}
+
+struct ElsewhereCase {
+  const char* name;
+  bool connectFirst;  // false: the window opens only while no connection is open
+  // Opens the window that takes the key's press and gives it the keyboard.
+  HWND (*open)(Session& s);
+  WORD vk;
+  // What the press left to do before the keyboard window has the keyboard again; or null.
+  void (*close)(Session& s, HWND hPressed);
+  std::vector<std::string> released;  // what the release sends
+};
+
+const ElsewhereCase kElsewhereCases[] = {
+    {"EscapeClosesTheAboutBox",
+     true,
+     [](Session& s) {
+       ::PostMessageA(s.Main(), WM_SYSCOMMAND, IDM_ABOUT, 0);
+       return InFront(s, WaitForCaption(s, kAboutCaption), 0);
+     },
+     VK_ESCAPE,
+     nullptr,
+     {}},
+    {"EnterOnTheCommonSettingsOkButton",
+     true,
+     [](Session& s) {
+       ::PostMessageA(s.Main(), WM_SYSCOMMAND, IDM_COMMON_SETUP, 0);
+       return InFront(s, WaitForCaption(s, kCommonCaption), IDOK);
+     },
+     VK_RETURN,
+     nullptr,
+     {}},
+    // Enter on the edit button opens the dialog on its press, and that dialog takes its
+    // release. A new profile: the test's own profile, on a port that the dialog might
+    // bring into its range, stays as it is, and the list selects it again to connect.
+    {"EnterOpensTheConnectionSettingsAndConfirmsThem",
+     false,
+     [](Session& s) {
+       ::SendMessageA(s.Item(IDC_PROFILE), CB_SETCURSEL, 0, 0);
+       if (InFront(s, s.Main(), IDC_EDIT_PROFILE) == nullptr) return HWND{};
+       PressKey(VK_RETURN);
+       return InFront(s, WaitForCaption(s, kCommCaption), IDOK);
+     },
+     VK_RETURN,
+     [](Session& s, HWND) {
+       CAppDriver::WaitUntil(
+           [&] { return ::SendMessageA(s.Item(IDC_PROFILE), CB_GETCOUNT, 0, 0) == 3; });
+       ::SendMessageA(s.Item(IDC_PROFILE), CB_SETCURSEL, 1, 0);
+     },
+     {}},
+    {"EnterOnTheSendTextCancelButton",
+     true,
+     [](Session& s) {
+       ::PostMessageA(s.Main(), WM_SYSCOMMAND, IDM_SEND_TEXT, 0);
+       return InFront(s, WaitForCaption(s, kSendTextCaption), IDCANCEL);
+     },
+     VK_RETURN,
+     nullptr,
+     {}},
+    {"EnterOnAMessageBoxNoButton",
+     true,
+     [](Session& s) {
+       ::PostMessageA(s.Main(), WM_CLOSE, 0, 0);
+       return InFront(s, s.App().WaitForMessageBox(), IDNO);
+     },
+     VK_RETURN,
+     nullptr,
+     {}},
+    {"EscapeClosesTheFolderBrowser",
+     true,
+     [](Session& s) {
+       ::PostMessageA(s.Main(), WM_SYSCOMMAND, IDM_COMMON_SETUP, 0);
+       const HWND hCommon = WaitForCaption(s, kCommonCaption);
+       if (hCommon == nullptr) return HWND{};
+       CAppDriver::PressButton(hCommon, IDC_SELECT_FOLDER);
+       return InFront(s, WaitForAnotherDialog(s, hCommon), 0);
+     },
+     VK_ESCAPE,
+     [](Session& s, HWND hBrowser) {
+       CAppDriver::WaitUntil([&] { return !::IsWindow(hBrowser); });
+       CAppDriver::PressButton(s.App().FindWindowByCaption(kCommonCaption), IDCANCEL);
+     },
+     {}},
+};
+
+// The modifiers and a key, each pressed while another program had the keyboard.
+const WORD kOtherProgramKeys[] = {VK_ESCAPE, VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, 'S'};
+
+// Runs one case: the press goes to the window opened, the release to the keyboard window;
+// then a key pressed and released there shows, by arriving alone, that the release sent
+// nothing, latched nothing and left nothing pending.
+void RunElsewhereCase(const ElsewhereCase& c) {
+  Session s({}, 1);
+  ASSERT_TRUE(s.Start());
+  if (c.connectFirst) {
+    ASSERT_TRUE(s.Connect());
+  }
+  const HWND hPressed = c.open(s);
+  ASSERT_NE(hPressed, nullptr);
+  SendKeys({{c.vk, false}});
+  if (hPressed == OtherProgramWindow()) {
+    // The press is in the other program's queue before the keyboard comes back.
+    MSG msg;
+    ASSERT_TRUE(CAppDriver::WaitUntil(
+        [&] { return ::PeekMessageA(&msg, hPressed, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) != 0; }));
+  }
+  if (c.close != nullptr) c.close(s, hPressed);
+  // The windows that the press closed are gone and the keyboard window is enabled.
+  ASSERT_TRUE(CAppDriver::WaitUntil([&] {
+    return CAppDriver::VisibleDialogsOf(s.App().ProcessId()) == std::vector<HWND>{s.Main()} &&
+           ::IsWindowEnabled(s.Main());
+  }));
+  ASSERT_NE(InFront(s, s.Main(), 0), nullptr);
+  if (!c.connectFirst) {
+    ASSERT_TRUE(s.Connect());
+  }
+
+  SendKeys({{c.vk, true}});
+  if (!c.released.empty()) {
+    EXPECT_EQ(s.TakeRecords(c.released.size()), c.released);
+    ASSERT_TRUE(s.WaitIdle());
+  }
+  PressKey('A');
+  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
+  std::vector<std::string> whole = kConnectRecords;
+  whole.insert(whole.end(), c.released.begin(), c.released.end());
+  whole.push_back("KeyPress 41");
+  EXPECT_EQ(s.Server().Records(), whole);
+}
+
+TEST(PhysicalKeys, AKeyPressedInAnotherWindowSendsNothingOnItsRelease) {
+  for (const ElsewhereCase& c : kElsewhereCases) {
+    SCOPED_TRACE(c.name);
+    RunElsewhereCase(c);
+  }
+  for (const WORD vk : kOtherProgramKeys) {
+    SCOPED_TRACE(vk);
+    RunElsewhereCase({"PressedInAnotherProgram",
+                      true,
+                      [](Session& s) { return InFront(s, OtherProgramWindow(), 0); },
+                      vk,
+                      nullptr,
+                      {}});
+  }
+  // The same key pressed and released over the keyboard window is sent once.
+  RunElsewhereCase({"PressedOverTheKeyboardWindow",
+                    true,
+                    [](Session& s) { return InFront(s, s.Main(), 0); },
+                    VK_ESCAPE,
+                    nullptr,
+                    {"KeyPress 1B"}});
+}
+
 }  // namespace

@@ -131,6 +131,16 @@ void CDialogRun::PressKey(WORD vk) const {
   ::SendInput(2, in, sizeof(INPUT));
 }
 
+void CDialogRun::PressWithCtrl(WORD vk) const {
+  BringToFront();
+  INPUT in[4] = {};
+  for (INPUT& one : in) one.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
+  in[1].ki.wVk = in[2].ki.wVk = vk;
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(4, in, sizeof(INPUT));
+}
+
 void CDialogRun::Type(const char* pszText) const {
   for (const char* p = pszText; *p != '\0'; ++p) {
     PressKey(static_cast<WORD>(LOBYTE(::VkKeyScanA(*p))));

@@ -50,6 +50,8 @@ class CDialogRun {
 
   // Real input: the dialog is brought to the front first.
   void PressKey(WORD vk) const;
+  // vk pressed with Ctrl held (Ctrl+V pastes).
+  void PressWithCtrl(WORD vk) const;
   void Type(const char* pszText) const;
   // nClicks quick clicks: the second of two reaches the control as a double click.
   void Click(int nId, int nClicks = 1) const;

@@ -57,7 +57,10 @@ class CommSetupShows : public CommSetup, public testing::WithParamInterface<Show
 
 TEST_P(CommSetupShows, TheProfileOrTheDefaultsAndCancelWritesNothing) {
   const ShownCase& c = GetParam();
-  Load("", std::string(kProfiles) + "[CommProp03]\r\nIpVersion=2\r\nPortNumber=65636\r\n");
+  Load("", std::string(kProfiles) +
+               "[CommProp03]\r\nIpVersion=2\r\nPortNumber=65636\r\n"
+               // A host name cut after the first byte of "一" (0x88 0xEA).
+               "[CommProp05]\r\nHostName=サーバ\x88\r\nPortNumber=50025\r\n");
   const std::string strBefore = m_pComm->Snapshot();
   CCommSetupDlg dlg;
   dlg.m_nProfileNo = c.profile;
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"KeysMissing", 1, false, "alpha", "50021", "10", "10", ""},
         ShownCase{"EveryKey", 2, true, "サーバ", "50022", "5", "7", "Secret42"},
         // Any version but 0 connects over IPv6; the port as its readers take it, 16 bits.
-        ShownCase{"OtherVersionAndAWidePort", 3, true, "localhost", "100", "10", "10", ""}),
+        ShownCase{"OtherVersionAndAWidePort", 3, true, "localhost", "100", "10", "10", ""},
+        ShownCase{"HostNameCutInACharacter", 5, false, "サーバ", "50025", "10", "10", ""}),
     [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

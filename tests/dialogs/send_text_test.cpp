@@ -48,16 +48,6 @@ bool ReadOnly(const CDialogRun& run) {
   return (::GetWindowLongA(run.Item(IDC_SEND_TEXT_BOX), GWL_STYLE) & ES_READONLY) != 0;
 }
 
-// Real key strokes with Ctrl held.
-void PressWithCtrl(WORD vk) {
-  INPUT in[4] = {};
-  for (INPUT& one : in) one.type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
-  in[1].ki.wVk = in[2].ki.wVk = vk;
-  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(4, in, sizeof(INPUT));
-}
-
 bool PutOnClipboard(const std::string& strText) {
   if (!::OpenClipboard(nullptr)) return false;
   ::EmptyClipboard();
@@ -114,25 +104,117 @@ TEST_F(SendTextWindow, TwoQuickClicksOnCancelStopTheSendingAndThenClose) {
   EXPECT_EQ(m_sender.m_texts, std::vector<std::string>{"ab"});
 }
 
-TEST_F(SendTextWindow, PasteTakesTabsAndLineEndsUpToTheLimit) {
-  const std::string strPasted = "x\ty\r\n" + std::string(5000, 'a');
-  ASSERT_TRUE(PutOnClipboard(strPasted));
-  CDialogRun run(m_dlg);
-  ASSERT_TRUE(run.WaitForFocus(IDC_SEND_TEXT_BOX));
-  run.Click(IDC_SEND_TEXT_BOX);
-  PressWithCtrl('V');
-  const std::string strKept = strPasted.substr(0, CSendTextDlg::kMaxTextChars);
-  ASSERT_TRUE(WaitFor([&] {
-    return ::GetWindowTextLengthA(run.Item(IDC_SEND_TEXT_BOX)) == CSendTextDlg::kMaxTextChars;
-  })) << ::GetWindowTextLengthA(run.Item(IDC_SEND_TEXT_BOX));
-  run.Click(IDOK);
-  // CR LF is one character of the count.
-  ASSERT_TRUE(WaitFor([&] { return Line(run) == "送信中（0 / 4095 文字）"; })) << Line(run);
-  run.Click(IDCANCEL);
-  ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(run.Item(IDOK)) != FALSE; }));
-  run.Click(IDCANCEL);
-  EXPECT_EQ(run.Result(), IDCANCEL);
-  EXPECT_EQ(m_sender.m_texts, std::vector<std::string>{strKept});
+// The box's whole text, however long.
+std::string BoxText(const CDialogRun& run) {
+  const HWND hBox = run.Item(IDC_SEND_TEXT_BOX);
+  std::string strText(static_cast<std::size_t>(::GetWindowTextLengthA(hBox)) + 1, '\0');
+  strText.resize(static_cast<std::size_t>(
+      ::GetWindowTextA(hBox, &strText[0], static_cast<int>(strText.size()))));
+  return strText;
+}
+
+// A long text in short: its runs of one character or of line ends, such as "<,CRLF*93,z,b*4000,>".
+std::string Runs(const std::string& strText) {
+  std::string strRuns;
+  for (std::size_t i = 0; i < strText.size();) {
+    const bool bLineEnd = strText.compare(i, 2, "\r\n") == 0;
+    const std::size_t nUnit = bLineEnd ? 2 : 1;
+    std::size_t nCount = 0;
+    const std::string strUnit = strText.substr(i, nUnit);
+    while (i < strText.size() && strText.compare(i, nUnit, strUnit) == 0) {
+      i += nUnit;
+      ++nCount;
+    }
+    if (!strRuns.empty()) strRuns += ',';
+    strRuns += bLineEnd ? "CRLF" : strUnit;
+    if (nCount > 1) strRuns += "*" + std::to_string(nCount);
+  }
+  return strRuns;
+}
+
+std::string Repeat(const std::string& strPart, int nTimes) {
+  std::string strText;
+  for (int i = 0; i < nTimes; ++i) strText += strPart;
+  return strText;
+}
+
+// A real key, alone or with Ctrl held.
+struct Stroke {
+  WORD vk;
+  bool ctrl;
+};
+
+const Stroke kPaste = {'V', true};
+
+struct LimitCase {
+  const char* name;
+  std::string before;     // in the box before the strokes
+  std::string clipboard;  // what Ctrl+V pastes
+  std::vector<Stroke> strokes;
+  std::string after;  // the box's text after them, as it is handed over
+  const char* line;   // while it is sent
+};
+
+// The limit counts characters as the positions and the progress count do, a line end as
+// one: what fits is taken whole, and what a paste or a key puts in beyond it is cut from
+// the end of what it put in.
+TEST(SendTextBox, TheLimitCountsALineEndAsOneCharacter) {
+  const std::string strFull = Repeat("abc\r\n", 1024);  // 4,096 characters, 5,120 bytes
+  const std::string strMiddle = "<" + std::string(4000, 'b') + ">";
+  const std::string strAlmost(4095, 'c');
+  const LimitCase cases[] = {
+      {"WholeTextOfTheLimit", "", strFull, {kPaste}, strFull, "送信中（0 / 4096 文字）"},
+      {"PasteBeyondTheLimit",
+       "",
+       "x\ty\r\n" + std::string(5000, 'a'),
+       {kPaste},
+       "x\ty\r\n" + std::string(4092, 'a'),
+       "送信中（0 / 4096 文字）"},
+      // The caret stays after what the paste kept: a letter typed there is refused at the
+      // limit and taken after a backspace.
+      {"PasteIntoTheMiddle",
+       strMiddle,
+       Repeat("\r\n", 200),
+       {{VK_HOME, true}, {VK_RIGHT, false}, kPaste, {'Z', false}, {VK_BACK, false}, {'Z', false}},
+       "<" + Repeat("\r\n", 93) + "z" + strMiddle.substr(1),
+       "送信中（0 / 4096 文字）"},
+      {"EnterAsTheLastCharacter",
+       strAlmost,
+       "",
+       {{VK_END, true}, {VK_RETURN, false}, {VK_RETURN, false}, {'D', false}},
+       strAlmost + "\r\n",
+       "送信中（0 / 4096 文字）"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRecordingSender sender;
+    CSendTextDlg dlg(sender);
+    sender.m_pDlg = &dlg;
+    if (!c.clipboard.empty()) {
+      ASSERT_TRUE(PutOnClipboard(c.clipboard));
+    }
+    CDialogRun run(dlg);
+    ASSERT_TRUE(run.WaitForFocus(IDC_SEND_TEXT_BOX));
+    ::SendMessageA(run.Item(IDC_SEND_TEXT_BOX), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(c.before.c_str()));
+    for (const Stroke& stroke : c.strokes) {
+      if (stroke.ctrl) {
+        run.PressWithCtrl(stroke.vk);
+      } else {
+        run.PressKey(stroke.vk);
+      }
+    }
+    // The click comes after the strokes: what it sends is what they left.
+    run.Click(IDOK);
+    ASSERT_TRUE(WaitFor([&] { return Line(run) == c.line; })) << Line(run);
+    EXPECT_EQ(Runs(BoxText(run)), Runs(c.after));
+    run.Click(IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(run.Item(IDOK)) != FALSE; }));
+    run.Click(IDCANCEL);
+    EXPECT_EQ(run.Result(), IDCANCEL);
+    ASSERT_EQ(sender.m_texts.size(), 1u);
+    EXPECT_EQ(Runs(sender.m_texts[0]), Runs(c.after));
+  }
 }
 
 TEST_F(SendTextWindow, TextThatNoKeyTypesIsRefusedAndKept) {

@@ -157,5 +157,30 @@ TEST(TextToKeyCombos, RefusesTheFirstUntypableCharacterByPositionAndName) {
   }
 }
 
+// The box of the send-text window counts its limit with these, as the positions and the
+// progress count characters.
+TEST(CharStarts, CountsALineEndAndADoubleByteCharacterAsOne) {
+  struct Case {
+    std::string text;
+    TextCoding coding;
+    std::vector<size_t> starts;
+  };
+  const Case cases[] = {
+      {"", TextCoding::kShiftJis, {}},
+      {"a\r\nb\nc\rd", TextCoding::kShiftJis, {0, 1, 3, 4, 5, 6, 7}},
+      {"\r\r\n\n", TextCoding::kShiftJis, {0, 1, 3}},
+      {"x\x83\x54y", TextCoding::kShiftJis, {0, 1, 3}},  // "サ" between two letters
+      {"\x95\x5C\\", TextCoding::kShiftJis, {0, 2}},     // a trail byte that reads as '\'
+      {"\xB1\xB2", TextCoding::kShiftJis, {0, 1}},       // half-width katakana
+      {"ok\x83", TextCoding::kShiftJis, {0, 1, 2}},      // a lead byte alone at the end
+      {"\x83\r\n", TextCoding::kShiftJis, {0, 1}},       // a lead byte before a line end
+      {"a\xE3\x81\x82z", TextCoding::kUtf8, {0, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CharStarts(c.text.data(), c.text.size(), c.coding), c.starts);
+  }
+}
+
 }  // namespace
 }  // namespace keyboard

@@ -1,8 +1,11 @@
 // The keyboard filter's decisions: what each key message does, with and without a
-// connection, with the server on this computer or elsewhere.
+// connection, with the server on this computer or elsewhere; and which releases act, by
+// the presses the window saw.
 #include "keyboard/PhysicalKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "resources/resource.h"
 
@@ -107,6 +110,83 @@ TEST(PhysicalKeys, EachMessageIsConsumedOrPassedOnAndMayActOnAKey) {
     if (c.act == PhysicalAct::kClick || c.act == PhysicalAct::kPress) {
       EXPECT_EQ(d.key_id, c.keyId);
     }
+  }
+}
+
+// One message to the filter, or (forget) the window losing the keyboard.
+struct Step {
+  KeyMessage message;
+  int vk;
+  bool ownWindow;
+  bool forget;
+};
+
+Step Down(int vk) { return {KeyMessage::kKeyDown, vk, true, false}; }
+Step Up(int vk) { return {KeyMessage::kKeyUp, vk, true, false}; }
+Step SysDown(int vk) { return {KeyMessage::kSysKeyDown, vk, true, false}; }
+Step SysUp(int vk) { return {KeyMessage::kSysKeyUp, vk, true, false}; }
+Step DownElsewhere(int vk) { return {KeyMessage::kKeyDown, vk, false, false}; }
+Step Forget() { return {KeyMessage::kKeyDown, 0, true, true}; }
+
+struct SequenceCase {
+  const char* name;
+  std::vector<Step> steps;
+  // The acts of the releases among the steps, in order (the key-downs act as the table
+  // above says).
+  std::vector<PhysicalAct> releaseActs;
+};
+
+TEST(PhysicalKeys, AReleaseActsOnlyAfterAPressTheWindowSaw) {
+  const PhysicalAct kNone = PhysicalAct::kNone;
+  const PhysicalAct kPress = PhysicalAct::kPress;
+  const PhysicalAct kClick = PhysicalAct::kClick;
+  const SequenceCase cases[] = {
+      {"PressAndRelease", {Down('A'), Up('A')}, {kPress}},
+      {"ReleaseAlone", {Up('A'), Up(kVkEscape), Up(kVkReturn)}, {kNone, kNone, kNone}},
+      {"ModifiersReleasedAlone",
+       {Up(kVkShift), Up(kVkCtrl), SysUp(kVkAlt), Up(kVkLeftWin)},
+       {kNone, kNone, kNone, kNone}},
+      {"LockKeysReleasedAlone", {Up(kVkCapsLock), Up(kVkNumLock)}, {kNone, kNone}},
+      {"PressedInAnotherWindow", {DownElsewhere(kVkEscape), Up(kVkEscape)}, {kNone}},
+      {"ForgottenWhenTheKeyboardWentElsewhere",
+       {Down(kVkShift), Down('A'), Forget(), Up('A'), Up(kVkShift)},
+       {kNone, kNone}},
+      {"PressedAgainAfterForgetting", {Down('A'), Forget(), Down('A'), Up('A')}, {kPress}},
+      {"OneReleaseActsOnce", {Down('A'), Up('A'), Up('A')}, {kPress, kNone}},
+      {"KeyRepeatActsOnce", {Down('S'), Down('S'), Down('S'), Up('S')}, {kPress}},
+      // Keys act in the order of their releases.
+      {"ShiftHeldOverALetter",
+       {Down(kVkShift), Down('A'), Up('A'), Up(kVkShift)},
+       {kPress, kClick}},
+      // Keys pressed while Alt is held come as system keys, and may be released after it.
+      {"CtrlPressedUnderAlt",
+       {SysDown(kVkAlt), SysDown(kVkCtrl), SysUp(kVkAlt), Up(kVkCtrl)},
+       {kClick, kClick}},
+      {"CodesBeyondTheTable", {Down(-1), Up(-1), Down(256), Up(256)}, {kNone, kNone}},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicalKeyFilter filter;
+    std::vector<PhysicalAct> releaseActs;
+    for (const Step& step : c.steps) {
+      if (step.forget) {
+        filter.ForgetPresses();
+        continue;
+      }
+      const PhysicalDecision d = filter.Decide(step.message, step.vk, step.ownWindow, true, false);
+      const PhysicalDecision plain = DecidePhysicalKey(step.message, step.vk, true, false);
+      // Whether the dialog sees the message never depends on the presses seen.
+      EXPECT_EQ(d.consume, plain.consume) << step.vk;
+      if (step.message == KeyMessage::kKeyUp || step.message == KeyMessage::kSysKeyUp) {
+        releaseActs.push_back(d.act);
+        if (d.act != PhysicalAct::kNone) {
+          EXPECT_EQ(d.key_id, plain.key_id);
+        }
+      } else {
+        EXPECT_EQ(d.act, plain.act) << step.vk;
+      }
+    }
+    EXPECT_EQ(releaseActs, c.releaseActs);
   }
 }
 
