@@ -74,7 +74,11 @@ void CTapdeckDlg::OnEnterKey() {
     m_btnConnect.SetFocus();
   } else if (hFocus == m_btnEdit.m_hWnd) {
     OnEditProfile();
+  } else {
+    return;
   }
+  // The bar had this Enter: its release must not type one on a connection it just opened.
+  m_keyFilter.ForgetPress(VK_RETURN);
 }
 
 LRESULT CTapdeckDlg::OnActivate(WPARAM wParam, LPARAM lParam) {

@@ -67,4 +67,10 @@ PhysicalDecision PhysicalKeyFilter::Decide(KeyMessage message, int vk, bool ownW
 
 void PhysicalKeyFilter::ForgetPresses() { m_pressed.reset(); }
 
+void PhysicalKeyFilter::ForgetPress(int vk) {
+  if (vk >= 0 && static_cast<std::size_t>(vk) < m_pressed.size()) {
+    m_pressed.reset(static_cast<std::size_t>(vk));
+  }
+}
+
 }  // namespace keyboard

@@ -46,6 +46,9 @@ class PhysicalKeyFilter {
   // Forgets every press seen: the window has lost the keyboard, so the releases of the keys
   // held now go elsewhere.
   void ForgetPresses();
+  // Forgets the press of vk: the window used it for itself (Enter on the connection bar),
+  // so its release is no key for the remote computer.
+  void ForgetPress(int vk);
 
  private:
   std::bitset<256> m_pressed;  // by virtual-key code

@@ -502,6 +502,24 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 }
 
+// With the physical keyboard permitted, the Enter that connects from the connect button
+// belongs to the bar: released once the connection is open, it types nothing there.
+TEST(PhysicalKeys, EnterThatConnectsTypesNothingOnItsRelease) {
+  Session s({}, 1);
+  ASSERT_TRUE(s.Start());
+  HWND hConnect = s.Item(IDC_CONNECT);
+  ::SetForegroundWindow(s.Main());
+  ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hConnect; }));
+  SendKeys({{VK_RETURN, false}});
+  ASSERT_TRUE(s.WaitConnected());
+  SendKeys({{VK_RETURN, true}});
+  // A key pressed and released after it is the only key press.
+  PressKey('S');
+  EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
+  ASSERT_TRUE(s.WaitIdle());
+  EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 1);
+}
+
 TEST(PhysicalKeys, ReleasedKeysClickTheirOnScreenKeys) {
   Session s({}, 1);
   ASSERT_TRUE(s.Start());
