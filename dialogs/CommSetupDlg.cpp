@@ -80,7 +80,7 @@ void CCommSetupDlg::LoadProfile() {
                                                              &kCommWaitTimeDefault)));
   m_edCommWait.LimitText(2);
   m_edPermitId.SetWindowText(file.GetString(ProfileSection(), kPermitIdKey, kPermitIdDefault));
-  m_edPermitId.LimitText(20);
+  m_edPermitId.LimitText(kPermitIdMaxLength);
 
   // Typed input: ASCII letters and digits only.
   m_edPermitId.m_nFilterMode = 1;
