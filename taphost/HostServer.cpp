@@ -186,8 +186,8 @@ bool CHostServer::Answer(Connection& connection, const std::string& strBody) {
   const bool bKnown =
       nCommand == kCommandKeyState || nCommand == kCommandKeyPress || nCommand == kCommandPower;
   if (!bKnown) {
-    m_log.Write("不明なコマンド " + std::to_string(nCommand) +
-                " の要求を拒否しました: " + connection.strName);
+    m_log.Write("不明なコマンドの要求を拒否しました: " + connection.strName + " コマンド " +
+                std::to_string(nCommand));
     return Reply(connection, 1);
   }
   if (!connection.bAuthenticated) {
@@ -221,9 +221,8 @@ bool CHostServer::Authenticate(Connection& connection, const std::string& strPer
   connection.bAuthenticated = false;
   m_log.Write("認証に失敗しました: " + connection.strName);
   if (!bLockedOut && CountFailure(connection.strAddress)) {
-    m_log.Write("認証に " + std::to_string(m_config.limits.nMaxFailures) + " 回失敗したので " +
-                std::to_string(m_config.limits.lockout.count()) +
-                " 秒間このアドレスを拒否します: " + connection.strAddress);
+    m_log.Write("認証に続けて失敗したアドレスをしばらく拒否します: " + connection.strAddress +
+                "（" + std::to_string(m_config.limits.lockout.count()) + " 秒間）");
   }
   // Each try costs a connection.
   Reply(connection, 1);
@@ -241,8 +240,8 @@ bool CHostServer::PressKeys(Connection& connection, const std::string& strPayloa
   for (int nCode : codes) {
     const HostKey* pKey = FindHostKey(nCode);
     if (pKey == nullptr) {
-      m_log.Write("不明なキーコード " + Hex(nCode) +
-                  " のキー押下要求を拒否しました: " + connection.strName);
+      m_log.Write("不明なキーコードのキー押下要求を拒否しました: " + connection.strName + " " +
+                  Hex(nCode));
       return Reply(connection, 1);
     }
     keys.push_back(pKey);
@@ -277,15 +276,14 @@ bool CHostServer::SwitchPower(Connection& connection, const std::string& strPayl
     return Reply(connection, 1);
   }
   if (!m_config.settings.bAllowPower) {
-    m_log.Write(std::string("電源操作要求（") + PowerName(nKind) +
-                "）を拒否しました（AllowPower=0）: " + connection.strName);
+    m_log.Write("電源操作要求を拒否しました（AllowPower=0）: " + connection.strName + " " +
+                PowerName(nKind));
     return Reply(connection, 1);
   }
-  m_log.Write(std::string("電源操作要求（") + PowerName(nKind) +
-              "）を受け付けました: " + connection.strName);
+  m_log.Write("電源操作要求を受け付けました: " + connection.strName + " " + PowerName(nKind));
   std::string strError;
   if (!m_power.Switch(nKind, &strError)) {
-    m_log.Write(std::string(PowerName(nKind)) + "できませんでした: " + strError);
+    m_log.Write("電源操作に失敗しました: " + strError);
     return Reply(connection, 1);
   }
   return Reply(connection, 0, strPayload);

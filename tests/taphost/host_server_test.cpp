@@ -174,15 +174,14 @@ TEST_F(HostServer, RefusesAnAddressForAMinuteAfterFiveFailures) {
   m_clock.MoveOn(std::chrono::seconds(60));
   EXPECT_EQ(1, Exchange(*Connect(), 0, "wrong").nResult);
   EXPECT_EQ(0, Exchange(*Connect(), 0, "guest").nResult);
-  EXPECT_TRUE(m_log.LinesWith("秒間このアドレスを拒否します").empty());
+  EXPECT_TRUE(m_log.LinesWith("しばらく拒否します").empty());
   // Four more within the minute make five: the address is refused, the right identifier
   // too, on a connection opened before and on new ones.
   std::unique_ptr<CLinkwire> pEarlier = Connect();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(1, Exchange(*Connect(), 0, "wrong").nResult);
-  EXPECT_EQ(1u, m_log
-                    .LinesWith("認証に 5 回失敗したので 60 秒間このアドレスを拒否します: "
-                               "127.0.0.1")
-                    .size());
+  EXPECT_EQ(
+      1u, m_log.LinesWith("認証に続けて失敗したアドレスをしばらく拒否します: 127.0.0.1（60 秒間）")
+              .size());
   EXPECT_EQ(1, Exchange(*pEarlier, 0, "guest").nResult);
   EXPECT_EQ(-1, Exchange(*Connect(), 0, "guest").nResult);
   EXPECT_EQ(1u, m_log.LinesWith("認証の失敗が続いたアドレスからの接続を閉じました").size());
@@ -203,10 +202,16 @@ TEST_F(HostServer, PassesPowerRequestsOnOnlyWhenAllowed) {
     std::vector<int> kinds;
     const char* pszLog;
   } cases[] = {
-      {false, true, "1", 1, "", {}, "電源操作要求（シャットダウン）を拒否しました（AllowPower=0）"},
-      {true, true, "2", 0, "2\n", {2}, "電源操作要求（再起動）を受け付けました"},
-      {true, true, "1", 0, "1\n", {1}, "電源操作要求（シャットダウン）を受け付けました"},
-      {true, false, "1", 1, "", {1}, "シャットダウンできませんでした: the stand-in refuses"},
+      {false,
+       true,
+       "1",
+       1,
+       "",
+       {},
+       "電源操作要求を拒否しました（AllowPower=0）: #1 127.0.0.1 シャットダウン"},
+      {true, true, "2", 0, "2\n", {2}, "電源操作要求を受け付けました: #1 127.0.0.1 再起動"},
+      {true, true, "1", 0, "1\n", {1}, "電源操作要求を受け付けました: #1 127.0.0.1 シャットダウン"},
+      {true, false, "1", 1, "", {1}, "電源操作に失敗しました: the stand-in refuses"},
       {true, true, "3", 1, "", {}, "形式の正しくない電源操作要求を拒否しました"},
       {true, true, "", 1, "", {}, "形式の正しくない電源操作要求を拒否しました"},
   };
@@ -240,7 +245,7 @@ TEST_F(HostServer, RefusesMalformedRequestsAndPressesNothing) {
       {"3,4,1", 1, "形式の正しくないキー押下要求を拒否しました"},
       // Nine keys: more than one combination holds.
       {"24,4,101112414243444546,0,0", 1, "形式の正しくないキー押下要求を拒否しました"},
-      {"3,7,1", 1, "不明なコマンド 7 の要求を拒否しました"},
+      {"3,7,1", 1, "不明なコマンドの要求を拒否しました: #1 127.0.0.1 コマンド 7"},
       {"x,0,", -1, "形式の正しくない要求が届いたので接続を閉じました"},
       {"999,4,41", -1, "形式の正しくない要求が届いたので接続を閉じました"},
       {std::string(300, '1'), -1, "形式の正しくない要求が届いたので接続を閉じました"},
@@ -268,9 +273,10 @@ TEST_F(HostServer, RefusesUnknownKeyCodesAndPressesNoneOfTheCombination) {
     EXPECT_EQ(1, Exchange(*pLink, 4, pszPayload).nResult) << pszPayload;
   }
   EXPECT_TRUE(m_keys.Steps().empty());
-  EXPECT_EQ(2u, m_log.LinesWith("不明なキーコード FF のキー押下要求を拒否しました: #1").size());
-  EXPECT_EQ(1u, m_log.LinesWith("不明なキーコード 00 の").size());
-  EXPECT_EQ(1u, m_log.LinesWith("不明なキーコード E0 の").size());
+  const std::string strUnknown = "不明なキーコードのキー押下要求を拒否しました: #1 127.0.0.1 ";
+  EXPECT_EQ(2u, m_log.LinesWith(strUnknown + "FF").size());
+  EXPECT_EQ(1u, m_log.LinesWith(strUnknown + "00").size());
+  EXPECT_EQ(1u, m_log.LinesWith(strUnknown + "E0").size());
   // Lower-case hexadecimal names the same keys.
   EXPECT_EQ(0, Exchange(*pLink, 4, "10e2,0,0").nResult);
   EXPECT_EQ(Lines{"10 E2"}, m_keys.Combinations());
