@@ -80,6 +80,8 @@ HostOpenResult CHostServer::Open(int* pSocketError) {
   ResolveListenAddress(settings.strListenAddress.c_str(), settings.nPort, &address);
   m_hListen = OpenListener(address, m_config.limits.nMaxConnections, &m_nPort, pSocketError);
   if (m_hListen == INVALID_SOCKET) return HostOpenResult::kCannotListen;
+  // A client that is gone before it is accepted must not leave accept waiting for the next.
+  SocketSetNonBlocking(m_hListen, true);
   std::string strFrom = settings.allowFrom.LetsAllIn() ? "" : "、接続元を制限";
   m_log.Write("待ち受けを始めました: " + settings.strListenAddress + " ポート " +
               std::to_string(m_nPort) + "（キー入力: " + m_keys.Name() +
@@ -97,6 +99,8 @@ void CHostServer::Run(const std::atomic<bool>& stop) {
     const SOCKET hClient =
         accept(m_hListen, reinterpret_cast<sockaddr*>(&peer.storage), &peer.nLength);
     if (hClient == INVALID_SOCKET) continue;
+    // On Windows a connection takes the listener's mode.
+    SocketSetNonBlocking(hClient, false);
     const std::string strAddress = AddressText(peer.Get());
     if (!Admit(hClient, peer, strAddress)) continue;
     SocketSetNoDelay(hClient);

@@ -14,6 +14,7 @@
 #include "remote/WireProtocol.h"
 #include "taphost/HostServer.h"
 #include "tests/support/LoopbackLink.h"
+#include "tests/support/SocketsStarted.h"
 #include "tests/taphost/HostStandIns.h"
 
 namespace {
@@ -28,11 +29,9 @@ struct Outcome {
 class HostServer : public ::testing::Test {
  protected:
   HostServer() {
-    SocketStartup();
     m_config.settings.strListenAddress = "127.0.0.1";
     m_config.settings.strBackend = "auto";
   }
-  ~HostServer() override { SocketCleanup(); }
 
   void TearDown() override { Stop(); }
 

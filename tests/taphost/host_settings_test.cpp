@@ -9,6 +9,7 @@
 #include "settings/IniFile.h"
 #include "taphost/HostSettings.h"
 #include "tests/settings/MemoryFile.h"
+#include "tests/support/SocketsStarted.h"
 
 namespace {
 

@@ -138,7 +138,7 @@ TEST_F(TaphostProcess, ServesAndLogsWhatHappened) {
        {"待ち受けを始めました: 127.0.0.1 ポート ",
         "（キー入力: sendinput、識別子: あり、電源操作: 拒否）", "接続しました: #1 127.0.0.1",
         "認証の前の要求を拒否しました: #1", "認証しました: #1",
-        "電源操作要求（再起動）を拒否しました（AllowPower=0）: #1",
+        "電源操作要求を拒否しました（AllowPower=0）: #1 127.0.0.1 再起動",
         "Ctrl+Alt+Del は SendInput では押せないので拒否しました: #1"}) {
     EXPECT_NE(std::string::npos, strLog.find(pszLine)) << pszLine << "\n" << strLog;
   }
