@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the two packages for Windows users from a built program:
+# Makes the two packages for Windows users from a built program (with the keyboard server
+# taphost.exe and its commented Taphost.ini, which the build puts beside it):
 #   Tapdeck-VERSION-win64.zip   portable: unzipped anywhere, Tapdeck\Tapdeck.exe runs
 #   Tapdeck-VERSION-setup.exe   a per-user installer (Tapdeck.nsi)
 #   make-packages.sh VERSION BIN_FOLDER OUTPUT_FOLDER WORK_FOLDER [TAPLINE_EXE]
@@ -18,7 +19,8 @@ iconv -f UTF-8 -t CP932 "$here/Readme.txt" | sed 's/$/\r/' >"$work/Readme.txt"
 # The zip holds one folder, so that the default log folder "../log/" of the unzipped
 # program stays inside what was unzipped.
 cp "$bin/Tapdeck.exe" "$bin/Linkwire.dll" "$bin/PadloomHelp.chm" "$work/Readme.txt" \
-  "$defaults/Tapdeck.ini" "$defaults/Tapline.ini" "$work/Tapdeck/"
+  "$defaults/Tapdeck.ini" "$defaults/Tapline.ini" "$bin/taphost.exe" "$bin/Taphost.ini" \
+  "$work/Tapdeck/"
 [ -n "$tapline" ] && cp "$tapline" "$work/Tapdeck/"
 zip=$out/Tapdeck-$version-win64.zip
 (cd "$work" && cmake -E tar cf "$zip" --format=zip Tapdeck)

@@ -3,10 +3,14 @@
 set -euo pipefail
 
 # fp-utils compiles the help (chmcmd), libchm-bin reads it back in its test, nsis makes
-# the installer, x11-utils finds the Wine desktop for the demo's screenshots.
-packages=(cmake ninja-build clang libclang-rt-14-dev clang-format googletest
+# the installer, x11-utils finds the Wine desktop for the demo's screenshots. taphost on
+# Linux presses keys through XTest (libx11-dev, libxtst-dev) and asks logind for a
+# shutdown over D-Bus (libsystemd-dev, found through pkg-config); its tests switch their
+# display to the Japanese layout (x11-xkb-utils: setxkbmap).
+packages=(cmake ninja-build clang libclang-rt-14-dev clang-format googletest pkg-config
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
-  imagemagick x11-utils netcat-openbsd fp-utils libchm-bin nsis)
+  imagemagick x11-utils netcat-openbsd fp-utils libchm-bin nsis
+  libx11-dev libxtst-dev libsystemd-dev x11-xkb-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,9 +8,9 @@ scripts/setup.sh || exit 1
 scripts/build.sh native win || exit 1
 scripts/wine-prefix.sh || exit 1
 
-passed=0 failed=0
+passed=0 failed=0 skipped=0
 run_ctest() { # ctest arguments; adds the run's counts to the totals
-  local log line total nfail
+  local log line total nfail nskip
   log=$(mktemp)
   ctest "$@" --output-on-failure 2>&1 | tee "$log"
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
@@ -19,11 +19,14 @@ run_ctest() { # ctest arguments; adds the run's counts to the totals
     rm -f "$log"
     return
   fi
+  # A test that said why it could not run here is listed as skipped, not passed.
+  nskip=$(grep -cE '^\s+[0-9]+ - .* \(Skipped\)$' "$log")
   rm -f "$log"
   nfail=$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")
   total=$(sed -E 's/.*failed out of ([0-9]+).*/\1/' <<<"$line")
-  passed=$((passed + total - nfail))
+  passed=$((passed + total - nfail - nskip))
   failed=$((failed + nfail))
+  skipped=$((skipped + nskip))
 }
 
 run_ctest --test-dir build/native -j "$(nproc)"
@@ -43,5 +46,5 @@ run_ctest --test-dir build/win -LE gui -j "$(nproc)" --repeat until-pass:2
 run_ctest --test-dir build/win -L gui --repeat until-pass:2
 
 echo
-echo "all tests: $passed passed, $failed failed"
+echo "all tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -7,11 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "linkwire/SocketLayer.h"
-
-#ifndef _WIN32
-#include <netinet/tcp.h>
-#endif
+#include "linkwire/ListenSocket.h"
+#include "remote/RequestReader.h"
 
 namespace {
 
@@ -25,7 +22,10 @@ const char kUsage[] =
     "  [--split] [--bad-length] [--close-mid-reply] [--huge-reply] [--garbage]\n"
     "  [--never-read]\n";
 
-const int kMaxRequest = 1024;
+const size_t kMaxRequest = 1024;
+// Waits for a socket to be readable are cut into slices this long, so that the time limit
+// is kept.
+const int kWaitSliceMs = 200;
 
 // A well-formed reply of 1 MiB, its length field included, with no line end.
 std::string HugeReply() {
@@ -76,53 +76,15 @@ class CRecordFile {
   std::FILE* m_pFile;
 };
 
-int HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return -1;
-}
-
-// The key codes of a payload of hex pairs, as "10 41"; false when it is no such list.
-bool DecodeKeyCodes(const std::string& strCodes, std::string* pDecoded) {
-  if (strCodes.empty() || strCodes.size() % 2 != 0) return false;
-  for (size_t i = 0; i < strCodes.size(); i += 2) {
-    const int nHigh = HexDigit(strCodes[i]);
-    const int nLow = HexDigit(strCodes[i + 1]);
-    if (nHigh < 0 || nLow < 0) return false;
+// The key codes of a key-press payload as "10 41"; false when it holds no such list.
+bool DecodeKeyCodes(const std::string& strPayload, std::string* pDecoded) {
+  std::vector<int> codes;
+  if (!ParseKeyCodes(strPayload, &codes)) return false;
+  for (int nCode : codes) {
     char szCode[4];
-    std::snprintf(szCode, sizeof(szCode), "%02X", nHigh * 16 + nLow);
+    std::snprintf(szCode, sizeof(szCode), "%02X", nCode);
     if (!pDecoded->empty()) *pDecoded += ' ';
     *pDecoded += szCode;
-  }
-  return true;
-}
-
-bool IsLoopback(const sockaddr* pAddress) {
-  if (pAddress->sa_family == AF_INET) {
-    const sockaddr_in* pIn = reinterpret_cast<const sockaddr_in*>(pAddress);
-    return (ntohl(pIn->sin_addr.s_addr) >> 24) == 127;
-  }
-  const sockaddr_in6* pIn6 = reinterpret_cast<const sockaddr_in6*>(pAddress);
-  static const unsigned char abLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  return std::memcmp(&pIn6->sin6_addr, abLoopback, 16) == 0;
-}
-
-// Waits up to 200 ms for the socket to be readable, so that the time limit is kept.
-bool WaitReadable(SOCKET hSocket) {
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(hSocket, &readable);
-  timeval limit = {0, 200000};
-  return select(SelectWidth(hSocket), &readable, nullptr, nullptr, &limit) > 0;
-}
-
-bool SendAll(SOCKET hSocket, const char* pData, size_t nLength) {
-  while (nLength > 0) {
-    const int nSent = static_cast<int>(send(hSocket, pData, static_cast<int>(nLength), kSendFlags));
-    if (nSent <= 0) return false;
-    pData += nSent;
-    nLength -= static_cast<size_t>(nSent);
   }
   return true;
 }
@@ -165,20 +127,21 @@ class CSession {
   void Serve(Clock::time_point deadline) {
     std::string strPending;
     while (Clock::now() < deadline) {
-      if (!WaitReadable(m_hSocket)) continue;
+      if (!WaitReadable(m_hSocket, kWaitSliceMs)) continue;
       char achData[kMaxRequest];
       const int nCount = static_cast<int>(recv(m_hSocket, achData, sizeof(achData), 0));
       if (nCount <= 0) return;
       strPending.append(achData, static_cast<size_t>(nCount));
       std::string strRequest;
       std::string strBody;
-      Taken taken;
-      while ((taken = TakeRequest(&strPending, &strRequest, &strBody)) == kTaken) {
+      RequestTake taken;
+      while ((taken = TakeRequest(&strPending, kMaxRequest, &strRequest, &strBody)) ==
+             RequestTake::kTaken) {
         if (m_options.m_onRequest) m_options.m_onRequest(strRequest);
         m_requests.Write(EscapeRequest(strRequest));
         if (!Answer(strBody)) return;
       }
-      if (taken == kMalformed || strPending.size() > static_cast<size_t>(kMaxRequest)) {
+      if (taken == RequestTake::kMalformed || strPending.size() > kMaxRequest) {
         m_record.Write("Bad request");
         return;
       }
@@ -186,31 +149,11 @@ class CSession {
   }
 
  private:
-  enum Taken { kTaken, kIncomplete, kMalformed };
-
-  // Takes one complete request "L,body" off the front of the pending bytes.
-  static Taken TakeRequest(std::string* pPending, std::string* pRequest, std::string* pBody) {
-    const size_t nComma = pPending->find(',');
-    if (nComma == std::string::npos) return kIncomplete;
-    int nLength = 0;
-    if (!ParseInt(pPending->substr(0, nComma).c_str(), 0, kMaxRequest, &nLength)) {
-      return kMalformed;
-    }
-    const size_t nEnd = nComma + 1 + static_cast<size_t>(nLength);
-    if (pPending->size() < nEnd) return kIncomplete;
-    *pRequest = pPending->substr(0, nEnd);
-    *pBody = pPending->substr(nComma + 1, static_cast<size_t>(nLength));
-    pPending->erase(0, nEnd);
-    return kTaken;
-  }
-
   // Records the request and replies to it; false when the connection is to be closed.
   bool Answer(const std::string& strBody) {
-    const size_t nComma = strBody.find(',');
-    const std::string strCommand = strBody.substr(0, nComma);
-    const std::string strPayload = nComma == std::string::npos ? "" : strBody.substr(nComma + 1);
     int nCommand = -1;
-    ParseInt(strCommand.c_str(), -32768, 32767, &nCommand);
+    std::string strPayload;
+    SplitRequestBody(strBody, &nCommand, &strPayload);
     int nResult = 1;
     std::string strReply;
     if (nCommand == 0) {
@@ -218,16 +161,12 @@ class CSession {
       m_record.Write(nResult == 0 ? "Auth ok" : "Auth refused");
     } else if (nCommand == 3) {
       m_record.Write("KeyState " + strPayload);
-      for (size_t i = 0; i + 1 < strPayload.size(); i += 2) {
-        const std::string strCode = strPayload.substr(i, 2);
-        strReply += strCode == "90"   ? m_locks.chNumLock
-                    : strCode == "14" ? m_locks.chCapsLock
-                                      : '0';
-      }
+      strReply =
+          KeyStateReplyPayload(strPayload, m_locks.chNumLock == '1', m_locks.chCapsLock == '1');
       nResult = 0;
     } else if (nCommand == 4) {
       std::string strCodes;
-      if (DecodeKeyCodes(strPayload.substr(0, strPayload.find(',')), &strCodes)) {
+      if (DecodeKeyCodes(strPayload, &strCodes)) {
         m_record.Write("KeyPress " + strCodes);
         ++m_nKeyPresses;
         const bool bRefused =
@@ -262,11 +201,13 @@ class CSession {
   }
 
   bool Reply(int nCommand, int nResult, const std::string& strPayload) {
-    std::string strText = std::to_string(nResult);
-    if (!strPayload.empty()) strText += "," + strPayload;
+    std::string strReply = FrameReply(nResult, strPayload);
     const bool bMisbehave = m_options.m_nMisbehaveOn < 0 || m_options.m_nMisbehaveOn == nCommand;
-    const size_t nAnnounced = strText.size() + (bMisbehave && m_options.m_bBadLength ? 5 : 0);
-    const std::string strReply = std::to_string(nAnnounced) + "," + strText + "\n";
+    if (bMisbehave && m_options.m_bBadLength) {
+      // The length field announces five bytes more than follow.
+      const std::string strText = strReply.substr(strReply.find(',') + 1);
+      strReply = std::to_string(strText.size() - 1 + 5) + "," + strText;
+    }
     if (!bMisbehave) return SendAll(m_hSocket, strReply.data(), strReply.size());
     if (m_options.m_nDelayMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(m_options.m_nDelayMs));
@@ -300,47 +241,22 @@ class CSession {
 
 // Opens the listening socket on the given loopback address; INVALID_SOCKET on failure.
 SOCKET Listen(const KeyServerOptions& options, unsigned short* pPort) {
-  addrinfo hints;
-  std::memset(&hints, 0, sizeof(hints));
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo* pList = nullptr;
-  const std::string strPort = std::to_string(options.m_nPort);
-  if (getaddrinfo(options.m_strHost.c_str(), strPort.c_str(), &hints, &pList) != 0) {
+  SocketAddress address;
+  if (!ResolveListenAddress(options.m_strHost.c_str(), options.m_nPort, &address)) {
     std::fprintf(stderr, "keyserver: %s is no numeric address\n", options.m_strHost.c_str());
     return INVALID_SOCKET;
   }
-  SOCKET hListen = INVALID_SOCKET;
-  if (!options.m_bAllowNonLocal && !IsLoopback(pList->ai_addr)) {
+  if (!options.m_bAllowNonLocal && !IsLoopbackAddress(address.Get())) {
     std::fprintf(stderr, "keyserver: %s is not a loopback address (see --allow-nonlocal)\n",
                  options.m_strHost.c_str());
-  } else {
-    hListen = socket(pList->ai_family, pList->ai_socktype, pList->ai_protocol);
+    return INVALID_SOCKET;
   }
-  if (hListen != INVALID_SOCKET) {
-#ifndef _WIN32
-    // Lets a restarted server take its port at once (on Windows this would let two
-    // servers share it).
-    const int nOn = 1;
-    setsockopt(hListen, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
-#endif
-    sockaddr_storage bound;
-    socklen_t nSize = sizeof(bound);
-    if (bind(hListen, pList->ai_addr, static_cast<int>(pList->ai_addrlen)) != 0 ||
-        listen(hListen, 4) != 0 ||
-        getsockname(hListen, reinterpret_cast<sockaddr*>(&bound), &nSize) != 0) {
-      std::fprintf(stderr, "keyserver: cannot listen on %s port %u (error %d)\n",
-                   options.m_strHost.c_str(), options.m_nPort, SocketLastError());
-      SocketClose(hListen);
-      hListen = INVALID_SOCKET;
-    } else {
-      *pPort =
-          ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
-                                           : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
-    }
+  int nError = 0;
+  const SOCKET hListen = OpenListener(address, 4, pPort, &nError);
+  if (hListen == INVALID_SOCKET) {
+    std::fprintf(stderr, "keyserver: cannot listen on %s port %u (error %d)\n",
+                 options.m_strHost.c_str(), options.m_nPort, nError);
   }
-  freeaddrinfo(pList);
   return hListen;
 }
 
@@ -443,7 +359,7 @@ int RunKeyServer(const KeyServerOptions& options) {
   int nKeyPresses = 0;
   std::vector<SOCKET> unread;  // with --never-read: every connection, open until the end
   while (Clock::now() < deadline) {
-    if (!WaitReadable(hListen)) continue;
+    if (!WaitReadable(hListen, kWaitSliceMs)) continue;
     const SOCKET hClient = accept(hListen, nullptr, nullptr);
     if (hClient == INVALID_SOCKET) continue;
     if (options.m_bCloseAtOnce) {
@@ -457,8 +373,7 @@ int RunKeyServer(const KeyServerOptions& options) {
       continue;
     }
     // Replies go out at once, also when sent in pieces.
-    const int nOn = 1;
-    setsockopt(hClient, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&nOn), sizeof(nOn));
+    SocketSetNoDelay(hClient);
     record.Write("Connected");
     CSession(options, locks, record, requests, nKeyPresses, hClient).Serve(deadline);
     record.Write("Closed");

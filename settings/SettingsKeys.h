@@ -1,4 +1,4 @@
-// Sections, keys and defaults of the two settings files. Every reader of a key uses the
+// Sections, keys and defaults of the settings files. Every reader of a key uses the
 // default named here.
 #pragma once
 
@@ -72,10 +72,23 @@ inline constexpr SettingRange kConnWaitTimeRange = {0, 60};
 inline constexpr const char* kCommWaitTimeKey = "CommWaitTime";  // seconds, 0 no wait
 inline constexpr int kCommWaitTimeDefault = 10;
 inline constexpr SettingRange kCommWaitTimeRange = {0, 60};
-inline constexpr const char* kPermitIdKey = "PermitId";
+inline constexpr const char* kPermitIdKey = "PermitId";  // ASCII letters and digits
 inline constexpr const char* kPermitIdDefault = "";
-inline constexpr int kPermitIdMaxLength = 20;  // letters and digits
+inline constexpr int kPermitIdMaxLength = 20;
+
+// Taphost.ini: the keyboard server taphost, one section. Its "PortNumber" and "PermitId"
+// are the keys of the same names above, with their defaults.
+inline constexpr const char* kServerSection = "Server";
+inline constexpr const char* kListenAddressKey = "ListenAddress";  // numeric IPv4 or IPv6
+inline constexpr const char* kListenAddressDefault = "127.0.0.1";
+inline constexpr const char* kAllowFromKey = "AllowFrom";  // addresses and prefixes, commas
+inline constexpr const char* kAllowFromDefault = "";
+inline constexpr const char* kAllowPowerKey = "AllowPower";  // 0 or 1
+inline constexpr int kAllowPowerDefault = 0;
+inline constexpr const char* kBackendKey = "Backend";
+inline constexpr const char* kBackendDefault = "auto";
 
 // Files beside the executable.
 inline constexpr const char* kCommonSettingsFileName = "Tapdeck.ini";
 inline constexpr const char* kCommSettingsFileName = "Tapline.ini";
+inline constexpr const char* kHostSettingsFileName = "Taphost.ini";

@@ -52,9 +52,10 @@ for page in $pages; do
 done
 
 # Texts the help quotes as the program's own are shown by a program that is shipped
-# (Tapdeck.exe, tapline.exe when built): their string literals are Shift-JIS like the pages.
+# (Tapdeck.exe, tapline.exe and taphost.exe when built): their string literals are Shift-JIS like the pages.
 programs=("$bin/Tapdeck.exe")
 [ -f "$bin/tapline.exe" ] && programs+=("$bin/tapline.exe")
+[ -f "$bin/taphost.exe" ] && programs+=("$bin/taphost.exe")
 quoted=$(cat $(for page in $pages; do echo "$work/chm/$page"; done) |
   grep -o '<samp class="msg">[^<]*</samp>' | sed 's/<[^>]*>//g' | sort -u)
 [ -n "$quoted" ] || fail "the help quotes no program text"

@@ -20,9 +20,9 @@ fail() {
 }
 check_file() { [ -f "$1" ] || fail "$2: ${1##*/} is missing"; }
 
-program_files=(Tapdeck.exe Linkwire.dll PadloomHelp.chm Readme.txt)
+program_files=(Tapdeck.exe Linkwire.dll PadloomHelp.chm Readme.txt taphost.exe)
 [ -f "$bin/tapline.exe" ] && program_files+=(tapline.exe)
-settings_files=(Tapdeck.ini Tapline.ini)
+settings_files=(Tapdeck.ini Tapline.ini Taphost.ini)
 
 # --- The zip -----------------------------------------------------------------------
 listing=$(cmake -E tar tf "$zip" | sed 's:/$::' | sort)
@@ -37,6 +37,9 @@ mkdir -p "$unzipped"
 for f in Tapdeck.ini Tapline.ini; do
   cmp -s "$unzipped/Tapdeck/$f" "$root/resources/defaults/$f" || fail "the zip's $f is not the default"
 done
+# taphost's settings file is commented in Japanese: in Shift-JIS, for Notepad.
+iconv -f CP932 -t UTF-8 "$unzipped/Tapdeck/Taphost.ini" | cmp -s - "$root/resources/defaults/Taphost.ini" ||
+  fail "the zip's Taphost.ini is not the default in Shift-JIS"
 readme=$unzipped/Tapdeck/Readme.txt
 iconv -f CP932 -t UTF-8 "$readme" >/dev/null 2>&1 || fail "the read-me is not Shift-JIS"
 grep -q $'\r$' "$readme" || fail "the read-me lacks Windows line ends"
@@ -49,12 +52,16 @@ export WINEPREFIX=$(dirname "$work")/install-prefix
 unix_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" | sed 's:/$::'; }
 programs=$(unix_path '%LOCALAPPDATA%')/Programs
 installed=$programs/Tapdeck
-shortcut="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/Tapdeck.lnk"
+start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
+shortcut=$start_menu/Tapdeck.lnk
+server_shortcut=$start_menu/Taphost.lnk
+# Wine names the Startup folder "StartUp".
+logon_shortcut=$start_menu/$(cd "$start_menu" && ls -d [Ss]tart[Uu]p 2>/dev/null || echo Startup)/Taphost.lnk
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tapdeck'
 registry_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
   sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
 # What an earlier run left.
-rm -rf "$installed" "$programs/log" "$shortcut"
+rm -rf "$installed" "$programs/log" "$shortcut" "$server_shortcut" "$logon_shortcut"
 wine reg delete "$uninstall_key" /f >/dev/null 2>&1
 version=$(basename "$setup" | sed 's/^Tapdeck-\(.*\)-setup\.exe$/\1/')
 
@@ -66,6 +73,8 @@ for f in "${program_files[@]}"; do
   [ "$f" = Readme.txt ] || cmp -s "$installed/$f" "$bin/$f" || fail "the installed $f is not the built one"
 done
 check_file "$shortcut" "the Start-menu shortcut"
+check_file "$server_shortcut" "taphost's Start-menu shortcut"
+[ -e "$logon_shortcut" ] && fail "taphost starts at logon though nobody asked for it"
 [ "$(registry_value DisplayVersion)" = "$version" ] || fail "the uninstall entry's version is not $version"
 [ "$(registry_value QuietUninstallString)" = "\"$(winepath -w "$installed")\\Uninstall.exe\" /S" ] ||
   fail "the uninstall entry does not name the uninstaller: $(registry_value QuietUninstallString)"
@@ -75,10 +84,13 @@ wine "$probe" "$(winepath -w "$installed/Tapdeck.exe")" localhost ||
 # The user changes the settings and logs; an install over the old one keeps them.
 printf '[CommProp02]\r\nHostName=changed-host\r\n' >>"$installed/Tapline.ini"
 printf 'BeepFreq=440\r\n' >>"$installed/Tapdeck.ini"
-cp "$installed/Tapline.ini" "$installed/Tapdeck.ini" "$work/"
+printf 'PermitId=Changed1\r\n' >>"$installed/Taphost.ini"
+cp "$installed/Tapline.ini" "$installed/Tapdeck.ini" "$installed/Taphost.ini" "$work/"
 echo "not the program" >"$installed/PadloomHelp.chm"
 mkdir -p "$programs/log" && echo "a record" >"$programs/log/20240105_09.log"
-wine "$setup" /S || fail "the silent install over the old one failed"
+# This time taphost is to start at logon.
+wine "$setup" /S /LOGONSTART || fail "the silent install over the old one failed"
+check_file "$logon_shortcut" "taphost's shortcut in the Startup folder (/LOGONSTART)"
 for f in "${settings_files[@]}"; do
   cmp -s "$installed/$f" "$work/$f" || fail "an install over the old one changed $f"
 done
@@ -99,7 +111,9 @@ for f in "${settings_files[@]}"; do
   cmp -s "$installed/$f" "$work/$f" || fail "the uninstall did not keep $f"
 done
 check_file "$programs/log/20240105_09.log" "the log after the uninstall"
-[ -e "$shortcut" ] && fail "the uninstall left the shortcut"
+for f in "$shortcut" "$server_shortcut" "$logon_shortcut"; do
+  [ -e "$f" ] && fail "the uninstall left the shortcut ${f##*/Programs/}"
+done
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall left its entry"
 wineserver -k 2>/dev/null
 

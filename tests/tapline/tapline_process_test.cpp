@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FileBytes.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
 #include "tests/support/OwnFolder.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -31,14 +23,6 @@ struct Outcome {
   std::string out;  // line ends as LF, whatever the platform writes
   std::string err;
 };
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::string strLines;
-  for (const char ch : ReadFileBytes(path)) {
-    if (ch != '\r') strLines += ch;
-  }
-  return strLines;
-}
 
 class TaplineProcess : public LogTestFolder {
  protected:
@@ -56,59 +40,16 @@ class TaplineProcess : public LogTestFolder {
   }
 
   Outcome Run(const Lines& arguments, const std::string& strIn = "") {
-    const std::filesystem::path in = m_folder / "in", out = m_folder / "out",
-                                err = m_folder / "err";
-    std::ofstream(in, std::ios::binary) << strIn;
-    Outcome outcome;
 #ifdef _WIN32
-    std::string strCommandLine = "\"" + OwnFolder() + "tapline.exe\"";
-    for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE hIn = CreateFileA(in.string().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    HANDLE hOut = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, 0, nullptr);
-    HANDLE hErr = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = hIn;
-    startup.hStdOutput = hOut;
-    startup.hStdError = hErr;
-    PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, &strCommandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-      WaitForSingleObject(process.hProcess, INFINITE);
-      DWORD dwStatus = 0;
-      GetExitCodeProcess(process.hProcess, &dwStatus);
-      outcome.status = static_cast<int>(dwStatus);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    for (HANDLE hFile : {hIn, hOut, hErr}) CloseHandle(hFile);
+    const char kProgram[] = "tapline.exe";
 #else
-    Lines all = {OwnFolder() + "tapline"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
-    argv.push_back(nullptr);
-    const pid_t nPid = fork();
-    if (nPid == 0) {
-      const int anFiles[3] = {open(in.c_str(), O_RDONLY),
-                              open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-                              open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
-      for (int i = 0; i < 3; ++i) dup2(anFiles[i], i);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int nStatus = 0;
-    if (nPid > 0 && waitpid(nPid, &nStatus, 0) == nPid && WIFEXITED(nStatus)) {
-      outcome.status = WEXITSTATUS(nStatus);
-    }
+    const char kProgram[] = "tapline";
 #endif
-    outcome.out = ReadText(out);
-    outcome.err = ReadText(err);
+    CChildProcess tapline(OwnFolder() + kProgram, arguments, m_folder.string(), strIn);
+    Outcome outcome;
+    outcome.status = tapline.Wait();
+    outcome.out = tapline.Out();
+    outcome.err = tapline.Err();
     return outcome;
   }
 
