@@ -7,7 +7,6 @@
 
 #include "keyboard/KeyCombo.h"
 #include "remote/RequestReader.h"
-#include "remote/RequestRun.h"
 #include "remote/WireProtocol.h"
 
 namespace {

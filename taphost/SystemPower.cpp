@@ -1,5 +1,5 @@
 // This computer's own shutdown and restart, never through a shell.
-#include "remote/RequestRun.h"
+#include "remote/WireProtocol.h"
 #include "taphost/PowerSwitch.h"
 
 #ifdef _WIN32
