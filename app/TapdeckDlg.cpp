@@ -101,6 +101,7 @@ BOOL CTapdeckDlg::OnInitDialog() {
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_HELP, IDM_HELP);
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_ABOUT, IDM_ABOUT);
     AppendSystemMenuCommand(hSysMenu, IDS_MENU_SEND_TEXT, IDM_SEND_TEXT);
+    AppendSystemMenuCommand(hSysMenu, IDS_MENU_WAKE, IDM_WAKE);
   }
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
@@ -154,6 +155,9 @@ LRESULT CTapdeckDlg::OnSysCommand(WPARAM wParam, LPARAM lParam) {
       return 0;
     case IDM_SEND_TEXT:
       OnSendTextCommand();
+      return 0;
+    case IDM_WAKE:
+      OnWakeCommand();
       return 0;
     default:
       return DefWindowProc(WM_SYSCOMMAND, wParam, lParam);

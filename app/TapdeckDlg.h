@@ -1,8 +1,8 @@
 // CTapdeckDlg: the program's one window, the on-screen keyboard under its connection bar.
 // Its operations are defined in the files of app/ named for their concern: the window
 // itself (TapdeckDlg.cpp), the connection bar, the key presses, the display state of the
-// keys, the physical keyboard, the command keys, the request worker's window side and the
-// sending of a text.
+// keys, the physical keyboard, the command keys, the request worker's window side, the
+// sending of a text and the waking of a computer.
 #pragma once
 
 #include <cstddef>
@@ -120,6 +120,9 @@ class CTapdeckDlg : public CDialogEx, private CTextSender {
   LRESULT OnKeysDoneMessage(WPARAM wParam, LPARAM lParam);
   // Acts on the end of a text's run, taken from the worker.
   void OnTextSent(const KeySequenceOutcome& outcome);
+
+  // Waking the selected profile's computer (Wake.cpp).
+  void OnWakeCommand();
 
   // The physical keyboard (PhysicalKeys.cpp).
   bool IsPhysicalKeyboardPermitted();

@@ -1,5 +1,8 @@
 #include "dialogs/CommSetupDlg.h"
 
+#include "remote/OutcomeMeaning.h"
+#include "remote/WakeOnLan.h"
+#include "resources/AppCaption.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
 
@@ -43,6 +46,9 @@ void CCommSetupDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_PERMIT_ID_LABEL, m_stPermitIdLabel);
   DDX_Control(pDX, IDC_PERMIT_ID, m_edPermitId);
   DDX_Control(pDX, IDC_PERMIT_ID_HINT, m_stPermitIdHint);
+  DDX_Control(pDX, IDC_MAC_ADDRESS_LABEL, m_stMacAddressLabel);
+  DDX_Control(pDX, IDC_MAC_ADDRESS, m_edMacAddress);
+  DDX_Control(pDX, IDC_MAC_ADDRESS_HINT, m_stMacAddressHint);
   CSettingsDlg::DoDataExchange(pDX);
 }
 
@@ -53,9 +59,10 @@ BOOL CCommSetupDlg::OnInitDialog() {
 }
 
 void CCommSetupDlg::LoadProfile() {
-  CCustomStatic* const labels[] = {&m_stHostNameLabel, &m_stPortLabel,     &m_stPortRange,
-                                   &m_stConnWaitLabel, &m_stConnWaitUnit,  &m_stCommWaitLabel,
-                                   &m_stCommWaitUnit,  &m_stPermitIdLabel, &m_stPermitIdHint};
+  CCustomStatic* const labels[] = {&m_stHostNameLabel,   &m_stPortLabel,     &m_stPortRange,
+                                   &m_stConnWaitLabel,   &m_stConnWaitUnit,  &m_stCommWaitLabel,
+                                   &m_stCommWaitUnit,    &m_stPermitIdLabel, &m_stPermitIdHint,
+                                   &m_stMacAddressLabel, &m_stMacAddressHint};
   SetUpLook(labels, sizeof labels / sizeof labels[0]);
 
   CTaplineFile& file = *m_pCommFile;
@@ -78,6 +85,9 @@ void CCommSetupDlg::LoadProfile() {
   m_edCommWait.LimitText(kCommWaitTimeRange.MaxDigits());
   m_edPermitId.SetWindowText(file.GetString(ProfileSection(), kPermitIdKey, kPermitIdDefault));
   m_edPermitId.LimitText(kPermitIdMaxLength);
+  m_edMacAddress.SetWindowText(
+      file.GetString(ProfileSection(), kMacAddressKey, kMacAddressDefault));
+  m_edMacAddress.LimitText(kMacAddressMaxLength);
 
   // Typed input: ASCII letters and digits only.
   m_edPermitId.m_nFilterMode = 1;
@@ -99,10 +109,20 @@ BOOL CCommSetupDlg::OnEnterKey(HWND hFocus) {
   // Each box hands the focus on to the next; the last one to the OK button, which is not
   // pressed.
   const FocusStep chain[] = {
-      {m_edHostName, m_edPort},     {m_edPort, m_edConnWait}, {m_edConnWait, m_edCommWait},
-      {m_edCommWait, m_edPermitId}, {m_edPermitId, m_btnOk},
+      {m_edHostName, m_edPort},     {m_edPort, m_edConnWait},       {m_edConnWait, m_edCommWait},
+      {m_edCommWait, m_edPermitId}, {m_edPermitId, m_edMacAddress}, {m_edMacAddress, m_btnOk},
   };
   return MoveFocusAlong(hFocus, chain, sizeof(chain) / sizeof(chain[0]));
+}
+
+BOOL CCommSetupDlg::CheckInput() {
+  char szText[kTextBufferSize] = {};
+  m_edMacAddress.GetWindowText(szText, sizeof szText);
+  MacAddress mac;
+  if (szText[0] == '\0' || ParseMacAddress(szText, &mac)) return TRUE;
+  MessageBox(OutcomeTextOf(OutcomeText::kBadMacAddress), kAppCaption, MB_ICONERROR);
+  m_edMacAddress.SetFocus();
+  return FALSE;
 }
 
 BOOL CCommSetupDlg::SaveProfile() {
@@ -120,5 +140,11 @@ BOOL CCommSetupDlg::SaveProfile() {
   if (!file.SetInt(ProfileSection(), kCommWaitTimeKey, &nCommWait)) return FALSE;
   m_edPermitId.GetWindowText(szText, sizeof szText);
   if (!file.SetString(ProfileSection(), kPermitIdKey, szText)) return FALSE;
+  // Written when given, or emptied when the profile had one: a profile that never had
+  // one saves exactly as before.
+  m_edMacAddress.GetWindowText(szText, sizeof szText);
+  if (szText[0] != '\0' || file.FindRecord(ProfileSection(), kMacAddressKey) >= 0) {
+    if (!file.SetString(ProfileSection(), kMacAddressKey, szText)) return FALSE;
+  }
   return file.Save();
 }

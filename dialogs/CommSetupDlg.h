@@ -32,11 +32,16 @@ class CCommSetupDlg : public CSettingsDlg {
   CCustomStatic m_stPermitIdLabel;
   CCustomEdit m_edPermitId;  // a password box
   CCustomStatic m_stPermitIdHint;
+  CCustomStatic m_stMacAddressLabel;
+  CEdit m_edMacAddress;  // optional: for waking the computer
+  CCustomStatic m_stMacAddressHint;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL OnEnterKey(HWND hFocus) override;
+  // A MAC address, when given, in one of its forms.
+  BOOL CheckInput() override;
   BOOL WriteAndSave() override { return SaveProfile(); }
 
   LRESULT OnShowWindow(WPARAM wParam, LPARAM lParam);

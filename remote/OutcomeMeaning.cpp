@@ -26,6 +26,11 @@ const TextRow kTexts[] = {
     {OutcomeText::kTextSent, "送信しました"},
     {OutcomeText::kTextCancelled, "送信を中止しました"},
     {OutcomeText::kUntypable, "送信できない文字があります"},
+    {OutcomeText::kWakeSent, "起動信号を送信しました。"},
+    {OutcomeText::kNoMacAddress, "MACアドレスが設定されていません。"},
+    {OutcomeText::kBadMacAddress, "MACアドレスが不正です。"},
+    {OutcomeText::kBadWakeDestination, "起動信号の送信先が不正です。"},
+    {OutcomeText::kWakeFailed, "起動信号の送信に失敗しました。"},
 };
 
 // The failure text of each command that a request carries.
@@ -170,5 +175,22 @@ OutcomeMeaning MeanKeySequenceEnd(const KeySequenceOutcome& outcome) {
       meaning = MeanOutcome(outcome.nCommand, outcome.nResult, outcome.exchange, "", false);
       break;
   }
+  return meaning;
+}
+
+OutcomeMeaning MeanWake(WakeCheck check, bool bSent) {
+  switch (check) {
+    case WakeCheck::kReady:
+      break;
+    case WakeCheck::kNoMacAddress:
+      return Failure(OutcomeText::kNoMacAddress);
+    case WakeCheck::kBadMacAddress:
+      return Failure(OutcomeText::kBadMacAddress);
+    case WakeCheck::kBadDestination:
+      return Failure(OutcomeText::kBadWakeDestination);
+  }
+  if (!bSent) return Failure(OutcomeText::kWakeFailed);
+  OutcomeMeaning meaning;
+  meaning.text = OutcomeText::kWakeSent;
   return meaning;
 }

@@ -9,6 +9,7 @@
 
 #include "remote/KeySequenceRun.h"
 #include "remote/RequestRun.h"
+#include "remote/WakeOnLan.h"
 
 enum class OutcomeText {
   kNone,      // nothing is shown
@@ -26,6 +27,11 @@ enum class OutcomeText {
   kTextSent,
   kTextCancelled,
   kUntypable,
+  kWakeSent,
+  kNoMacAddress,
+  kBadMacAddress,
+  kBadWakeDestination,
+  kWakeFailed,
 };
 
 // The text as the status line shows it.
@@ -65,3 +71,7 @@ OutcomeMeaning MeanOutcome(short nCommand, int nResult, ExchangeEnd end, const c
 // The meaning of a key-sequence run's end: that of its failed request, or of its end
 // (kTextSent, kTextCancelled, kUntypable).
 OutcomeMeaning MeanKeySequenceEnd(const KeySequenceOutcome& outcome);
+
+// The meaning of waking a profile's computer: the check of its wake settings and, when
+// they were ready, whether the packet was sent.
+OutcomeMeaning MeanWake(WakeCheck check, bool bSent);

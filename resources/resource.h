@@ -9,12 +9,14 @@
 // First item of the profile list; the program inserts it itself.
 #define IDS_ADD_PROFILE 104
 #define IDS_MENU_SEND_TEXT 112
+#define IDS_MENU_WAKE 113
 
 // The commands the main window adds to its system menu (WM_SYSCOMMAND codes).
 #define IDM_ABOUT 16
 #define IDM_COMMON_SETUP 32
 #define IDM_HELP 48
 #define IDM_SEND_TEXT 64
+#define IDM_WAKE 80
 
 #define IDD_TAPDECK_DIALOG 102
 #define IDR_MAINFRAME 128
@@ -182,6 +184,9 @@
 #define IDC_PERMIT_ID_LABEL 1005
 #define IDC_PERMIT_ID 1006
 #define IDC_PERMIT_ID_HINT 1007
+#define IDC_MAC_ADDRESS_LABEL 1023
+#define IDC_MAC_ADDRESS 1024
+#define IDC_MAC_ADDRESS_HINT 1025
 
 // The send-text window, in template order; its send and cancel buttons are IDOK and
 // IDCANCEL.

@@ -18,7 +18,8 @@ const char kUsage[] =
     "usage: keyserver [--host ADDR] [--port N] [--port-file FILE] [--log FILE]\n"
     "  [--requests FILE] [--permit-id ID] [--numlock 0|1] [--capslock 0|1] [--toggle-locks]\n"
     "  [--refuse-keys] [--refuse-keys-from N] [--max-seconds N] [--allow-nonlocal]\n"
-    "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N] [--silent]\n"
+    "  misbehaviour: [--misbehave-on CMD] [--close-at-once] [--delay-ms N]\n"
+    "  [--hold-until FILE] [--silent]\n"
     "  [--split] [--bad-length] [--close-mid-reply] [--huge-reply] [--garbage]\n"
     "  [--never-read]\n";
 
@@ -125,6 +126,7 @@ class CSession {
   // Serves requests until the client closes, a reply ends the connection, or the time
   // limit passes.
   void Serve(Clock::time_point deadline) {
+    m_deadline = deadline;
     std::string strPending;
     while (Clock::now() < deadline) {
       if (!WaitReadable(m_hSocket, kWaitSliceMs)) continue;
@@ -212,6 +214,7 @@ class CSession {
     if (m_options.m_nDelayMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(m_options.m_nDelayMs));
     }
+    if (!m_options.m_strHoldUntil.empty()) HoldUntilFileExists();
     if (m_options.m_bSilent) return true;
     if (m_options.m_bHugeReply || m_options.m_bGarbage) {
       const std::string strBytes = m_options.m_bHugeReply ? HugeReply() : Garbage();
@@ -231,7 +234,20 @@ class CSession {
     return SendAll(m_hSocket, strReply.data(), strReply.size());
   }
 
+  // Polled, within the server's time limit.
+  void HoldUntilFileExists() const {
+    while (Clock::now() < m_deadline) {
+      std::FILE* pFile = std::fopen(m_options.m_strHoldUntil.c_str(), "rb");
+      if (pFile != nullptr) {
+        std::fclose(pFile);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
   const KeyServerOptions& m_options;
+  Clock::time_point m_deadline;
   LockStates& m_locks;
   CRecordFile& m_record;
   CRecordFile& m_requests;
@@ -304,6 +320,8 @@ bool ParseKeyServerOptions(int argc, char** argv, KeyServerOptions* pOptions) {
       bOk = ParseInt(pszValue, 0, 32767, &pOptions->m_nMisbehaveOn);
     } else if (strOption == "--delay-ms" && pszValue != nullptr) {
       bOk = ParseInt(pszValue, 0, 600000, &pOptions->m_nDelayMs);
+    } else if (strOption == "--hold-until" && pszValue != nullptr) {
+      pOptions->m_strHoldUntil = pszValue;
     } else {
       bTakesValue = false;
       if (strOption == "--allow-nonlocal") {

@@ -25,6 +25,9 @@ struct KeyServerOptions {
   int m_nMisbehaveOn = -1;
   bool m_bCloseAtOnce = false;  // accept, then close at once
   int m_nDelayMs = 0;
+  // A reply waits until this file exists: a test holds one server's replies until another
+  // server has seen its request.
+  std::string m_strHoldUntil;
   bool m_bSilent = false;
   bool m_bSplit = false;
   bool m_bBadLength = false;

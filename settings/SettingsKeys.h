@@ -48,6 +48,9 @@ inline constexpr int kBeepFreqDefault = 1000;
 inline constexpr const char* kBeepDurationKey = "BeepDuration";  // milliseconds
 inline constexpr int kBeepDurationDefault = 50;
 
+// Every port that a connection or a datagram can be addressed to (0 names none).
+inline constexpr SettingRange kAddressablePortRange = {1, 65535};
+
 // Tapline.ini: one section per connection profile, numbered 1 to kMaxProfiles.
 inline constexpr int kMaxProfiles = 20;
 inline constexpr SettingRange kProfileRange = {1, kMaxProfiles};
@@ -75,6 +78,16 @@ inline constexpr SettingRange kCommWaitTimeRange = {0, 60};
 inline constexpr const char* kPermitIdKey = "PermitId";  // ASCII letters and digits
 inline constexpr const char* kPermitIdDefault = "";
 inline constexpr int kPermitIdMaxLength = 20;
+// Wake-on-LAN of the profile's computer. Written only when set: a profile without them
+// reads and saves as it always did.
+inline constexpr const char* kMacAddressKey = "MacAddress";  // 01-23-45-67-89-AB or 01:23:...
+inline constexpr const char* kMacAddressDefault = "";        // none: the computer is not woken
+inline constexpr int kMacAddressMaxLength = 17;
+inline constexpr const char* kWakeAddressKey = "WakeAddress";  // numeric IPv4 or IPv6 address
+inline constexpr const char* kWakeAddressDefault = "255.255.255.255";
+inline constexpr const char* kWakePortKey = "WakePort";  // UDP
+inline constexpr int kWakePortDefault = 9;
+inline constexpr SettingRange kWakePortRange = kAddressablePortRange;
 
 // Taphost.ini: the keyboard server taphost, one section. Its "PortNumber" and "PermitId"
 // are the keys of the same names above, with their defaults.

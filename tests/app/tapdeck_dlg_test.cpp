@@ -18,14 +18,14 @@ struct MenuItem {
 
 void PrintTo(const MenuItem& item, std::ostream* os) { *os << item.id << " " << item.text; }
 
-TEST(TapdeckDlg, SystemMenuEndsWithTheFourCommands) {
+TEST(TapdeckDlg, SystemMenuEndsWithTheFiveCommands) {
   CScriptedDlg dlg;
   std::vector<MenuItem> tail;
   int nStandard = 0;
   dlg.m_script = [&](CScriptedDlg& d) {
     HMENU hMenu = d.GetSystemMenu(FALSE);
     int nCount = ::GetMenuItemCount(hMenu);
-    nStandard = nCount - 8;
+    nStandard = nCount - 10;
     for (int i = nStandard; i < nCount; ++i) {
       char szText[256] = {};
       MENUITEMINFOA info = {};
@@ -40,8 +40,9 @@ TEST(TapdeckDlg, SystemMenuEndsWithTheFourCommands) {
   ASSERT_EQ(dlg.DoModal(), IDOK);
   EXPECT_GT(nStandard, 0) << "the standard items come first";
   std::vector<MenuItem> expected = {
-      {0, ""}, {32, "共通設定(&U)"},   {0, ""}, {48, "ヘルプ(&H)"},
-      {0, ""}, {16, "アプリ情報(&A)"}, {0, ""}, {64, "文字列を送信(&T)..."}};
+      {0, ""}, {32, "共通設定(&U)"},      {0, ""}, {48, "ヘルプ(&H)"},
+      {0, ""}, {16, "アプリ情報(&A)"},    {0, ""}, {64, "文字列を送信(&T)..."},
+      {0, ""}, {80, "起動信号を送信(&W)"}};
   EXPECT_EQ(tail, expected);
 }
 

@@ -162,7 +162,7 @@ TEST_F(CommSetup, EnterMovesAlongTheBoxesAndConfirmsOnTheOkButton) {
   dlg.m_nProfileNo = 1;
   CDialogRun run(dlg);
   ASSERT_TRUE(run.WaitForFocus(IDC_HOST_NAME));
-  for (int nNext : {IDC_PORT, IDC_CONN_WAIT, IDC_COMM_WAIT, IDC_PERMIT_ID, IDOK}) {
+  for (int nNext : {IDC_PORT, IDC_CONN_WAIT, IDC_COMM_WAIT, IDC_PERMIT_ID, IDC_MAC_ADDRESS, IDOK}) {
     run.PressKey(VK_RETURN);
     ASSERT_TRUE(run.WaitForFocus(nNext)) << nNext;
   }
@@ -195,6 +195,77 @@ TEST_F(CommSetup, EscapeChangesNothingAndEnterOnCancelCancels) {
   EXPECT_EQ(run.Result(), IDCANCEL);
   EXPECT_EQ(File(), kProfiles);
   EXPECT_EQ(Int("CommProp02", kPortNumberKey), 50022);
+}
+
+// ---------------------------------------------------------------------------------------
+// The MAC address: optional, checked for form, written only when given
+
+TEST_F(CommSetup, MacAddressIsWrittenOnlyWhenGiven) {
+  Load("", kProfiles);
+  {
+    // Profile 2 holds every key the dialog writes: confirmed unchanged, the file stays
+    // byte for byte as it was.
+    CCommSetupDlg dlg;
+    dlg.m_nProfileNo = 2;
+    CDialogRun run(dlg);
+    EXPECT_EQ(TextOf(run.Item(IDC_MAC_ADDRESS)), "");
+    CAppDriver::PressButton(run.Window(), IDOK);
+    ASSERT_EQ(run.Result(), IDOK);
+    EXPECT_EQ(File(), kProfiles);
+  }
+  {
+    CCommSetupDlg dlg;
+    dlg.m_nProfileNo = 2;
+    CDialogRun run(dlg);
+    SetText(run, IDC_MAC_ADDRESS, "01:23:45:67:89:ab");
+    CAppDriver::PressButton(run.Window(), IDOK);
+    ASSERT_EQ(run.Result(), IDOK);
+    EXPECT_EQ(File(), std::string(kProfiles) + "MacAddress=01:23:45:67:89:ab\r\n");
+  }
+  {
+    // Shown again, and emptied: the profile has no address any more.
+    CCommSetupDlg dlg;
+    dlg.m_nProfileNo = 2;
+    CDialogRun run(dlg);
+    EXPECT_EQ(TextOf(run.Item(IDC_MAC_ADDRESS)), "01:23:45:67:89:ab");
+    SetText(run, IDC_MAC_ADDRESS, "");
+    CAppDriver::PressButton(run.Window(), IDOK);
+    ASSERT_EQ(run.Result(), IDOK);
+    EXPECT_EQ(File(), std::string(kProfiles) + "MacAddress=\r\n");
+  }
+  EXPECT_EQ(m_pComm->Snapshot(), File());
+}
+
+TEST_F(CommSetup, MalformedMacAddressIsRefusedWithAMessage) {
+  Load("", kProfiles);
+  CCommSetupDlg dlg;
+  dlg.m_nProfileNo = 1;
+  CDialogRun run(dlg);
+  ::PostMessageA(run.Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Item(IDC_MAC_ADDRESS)),
+                 TRUE);
+  ASSERT_TRUE(run.WaitForFocus(IDC_MAC_ADDRESS));
+  run.Type("01-23-45-67-89-ab-cd");
+  EXPECT_TRUE(WaitFor([&] { return TextOf(run.Item(IDC_MAC_ADDRESS)) == "01-23-45-67-89-ab"; }))
+      << "seventeen characters: " << TextOf(run.Item(IDC_MAC_ADDRESS));
+  for (const char* pszBad : {"01-23-45-67-89", "01-23:45-67-89-AB", "0123456789AB", "pc-03"}) {
+    SetText(run, IDC_MAC_ADDRESS, pszBad);
+    CAppDriver::PressButton(run.Window(), IDOK);
+    CDialogRun::MessageBoxSeen box = run.WaitForMessageBox();
+    ASSERT_NE(box.hWnd, nullptr) << pszBad;
+    EXPECT_EQ(box.text, "MACアドレスが不正です。");
+    EXPECT_EQ(box.caption, "遠隔キーボードクライアント");
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_TRUE(box.ownedByDialog);
+    CAppDriver::PressButton(box.hWnd, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box.hWnd); }));
+    EXPECT_TRUE(run.WaitForFocus(IDC_MAC_ADDRESS)) << "back on the box to mend it";
+    EXPECT_FALSE(run.Ended());
+    EXPECT_EQ(File(), kProfiles) << "nothing written";
+  }
+  SetText(run, IDC_MAC_ADDRESS, "0a-1b-2c-3d-4e-5f");
+  CAppDriver::PressButton(run.Window(), IDOK);
+  ASSERT_EQ(run.Result(), IDOK);
+  EXPECT_STREQ(m_pComm->GetString("CommProp01", kMacAddressKey, ""), "0a-1b-2c-3d-4e-5f");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -253,7 +324,7 @@ TEST_F(CommSetup, TypedIdentifierShowsMaskedAndIsSavedAsTyped) {
     run.Type(pszKeys);
     EXPECT_TRUE(WaitFor([&] { return TextOf(hBox) == pszExpected; })) << TextOf(hBox);
     run.PressKey(VK_RETURN);
-    EXPECT_TRUE(run.WaitForFocus(IDOK));
+    EXPECT_TRUE(run.WaitForFocus(IDC_MAC_ADDRESS));
     return Repainted(hBox).pixels;
   };
   // The focus selects the whole text, so each typing replaces it. Spaces and symbols are
@@ -265,6 +336,8 @@ TEST_F(CommSetup, TypedIdentifierShowsMaskedAndIsSavedAsTyped) {
   const std::vector<COLORREF> four = typeAndLook("wxyz", "wxyz");
   EXPECT_NE(four, xyz);
 
+  run.PressKey(VK_RETURN);
+  ASSERT_TRUE(run.WaitForFocus(IDOK));
   run.PressKey(VK_RETURN);
   ASSERT_EQ(run.Result(), IDOK);
   EXPECT_STREQ(m_pComm->GetString("CommProp01", kPermitIdKey, ""), "wxyz");
@@ -281,7 +354,7 @@ TEST_F(CommSetup, IdentifierBoxTakesTwentyCharacters) {
   ASSERT_TRUE(run.WaitForFocus(IDC_PERMIT_ID));
   run.Type("abcdefghij0123456789klm");
   run.PressKey(VK_RETURN);
-  ASSERT_TRUE(run.WaitForFocus(IDOK));
+  ASSERT_TRUE(run.WaitForFocus(IDC_MAC_ADDRESS));
   EXPECT_EQ(TextOf(run.Item(IDC_PERMIT_ID)), "abcdefghij0123456789");
 }
 

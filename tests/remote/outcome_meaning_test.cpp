@@ -151,6 +151,29 @@ TEST(MeanKeySequenceEnd, EndsOfARunOfKeys) {
   }
 }
 
+TEST(MeanWake, SentOrWhyNot) {
+  struct Case {
+    WakeCheck check;
+    bool sent;
+    OutcomeText text;
+    bool failure;
+  };
+  const Case cases[] = {
+      {WakeCheck::kReady, true, OutcomeText::kWakeSent, false},
+      {WakeCheck::kReady, false, OutcomeText::kWakeFailed, true},
+      {WakeCheck::kNoMacAddress, false, OutcomeText::kNoMacAddress, true},
+      {WakeCheck::kBadMacAddress, false, OutcomeText::kBadMacAddress, true},
+      {WakeCheck::kBadDestination, false, OutcomeText::kBadWakeDestination, true},
+  };
+  for (const Case& c : cases) {
+    const OutcomeMeaning m = MeanWake(c.check, c.sent);
+    EXPECT_EQ(m.text, c.text) << static_cast<int>(c.check);
+    EXPECT_EQ(m.bFailure, c.failure) << static_cast<int>(c.check);
+    EXPECT_FALSE(m.bCloseConnection);
+    EXPECT_FALSE(m.bResetKeys);
+  }
+}
+
 TEST(OutcomeTexts, StatusLineTextsAndTheirCountedAndAnnotatedForms) {
   EXPECT_STREQ(OutcomeTextOf(OutcomeText::kKeyPressRefused), "キー押下操作を拒否されました。");
   EXPECT_STREQ(OutcomeTextOf(OutcomeText::kConnectionLost), "接続先との通信が切れました。");
@@ -166,7 +189,7 @@ TEST(OutcomeTexts, StatusLineTextsAndTheirCountedAndAnnotatedForms) {
   EXPECT_EQ(UntypableText(3, "あ"), "送信できない文字があります: 3文字目の「あ」");
   // Every text but the two that show nothing of the table's own has words.
   for (int n = static_cast<int>(OutcomeText::kConnectFailed);
-       n <= static_cast<int>(OutcomeText::kUntypable); ++n) {
+       n <= static_cast<int>(OutcomeText::kWakeFailed); ++n) {
     EXPECT_STRNE(OutcomeTextOf(static_cast<OutcomeText>(n)), "") << n;
   }
 }

@@ -264,7 +264,8 @@ TEST(Strings, SystemMenuAndProfileListTexts) {
   } cases[] = {{IDS_MENU_ABOUT, "アプリ情報(&A)"},
                {IDS_MENU_COMMON_SETUP, "共通設定(&U)"},
                {IDS_MENU_HELP, "ヘルプ(&H)"},
-               {IDS_ADD_PROFILE, "（接続先を追加する）"}};
+               {IDS_ADD_PROFILE, "（接続先を追加する）"},
+               {IDS_MENU_WAKE, "起動信号を送信(&W)"}};
   for (const auto& c : cases) {
     char text[128] = {};
     EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), c.id, text, sizeof(text)), 0) << c.id;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -188,6 +189,27 @@ TEST_F(KeyServer, MisbehavesOnRequest) {
       EXPECT_EQ("00", outcome.strPayload.substr(0, 2));
     }
   }
+}
+
+TEST_F(KeyServer, HoldsItsRepliesUntilAFileExists) {
+  const std::string strFile = ::testing::TempDir() + "key_server_hold";
+  std::remove(strFile.c_str());
+  Start({"--misbehave-on", "3", "--hold-until", strFile});
+  EXPECT_EQ(0, Exchange(0, "").nResult);
+  std::thread release([&] {
+    // The request has been read; its reply must still be held.
+    EXPECT_TRUE(m_server->WaitForRecords(3));
+    const SOCKET hSocket = m_link->GetSocket();
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(hSocket, &readable);
+    timeval now = {0, 0};
+    EXPECT_EQ(0, select(SelectWidth(hSocket), &readable, nullptr, nullptr, &now));
+    std::fclose(std::fopen(strFile.c_str(), "w"));
+  });
+  EXPECT_EQ(0, Exchange(3, "9014").nResult);
+  release.join();
+  std::remove(strFile.c_str());
 }
 
 // What the misbehaving replies hold, byte for byte, read without the protocol's reader.

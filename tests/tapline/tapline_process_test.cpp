@@ -3,10 +3,14 @@
 // process sees them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -52,6 +56,96 @@ class TaplineProcess : public LogTestFolder {
     outcome.err = tapline.Err();
     return outcome;
   }
+
+  // Starts tapline with these arguments, its standard output and error in files, to be
+  // stopped with Ctrl+C. On Windows it shares a console with this test, which ignores that
+  // console's Ctrl+C meanwhile: the console is made after the servers, which do not share
+  // it.
+  void Start(const Lines& arguments) {
+    const std::filesystem::path out = m_folder / "out", err = m_folder / "err";
+#ifdef _WIN32
+    FreeConsole();
+    AllocConsole();
+    std::string strCommandLine = "\"" + OwnFolder() + "tapline.exe\"";
+    for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE hOut = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+    HANDLE hErr = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = hOut;
+    startup.hStdError = hErr;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &strCommandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+      CloseHandle(process.hThread);
+      m_hTapline = process.hProcess;
+    }
+    for (HANDLE hFile : {hOut, hErr}) CloseHandle(hFile);
+    // Not inherited by tapline, which was started before.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+#else
+    Lines all = {OwnFolder() + "tapline"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
+    argv.push_back(nullptr);
+    m_nTapline = fork();
+    if (m_nTapline == 0) {
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+#endif
+  }
+
+  // Ctrl+C as a user gives it: SIGINT to the process natively, the console's Ctrl+C event
+  // on Windows.
+  void CtrlC() {
+#ifdef _WIN32
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+    kill(m_nTapline, SIGINT);
+#endif
+  }
+
+  // Waits (a bounded time) until standard error holds the text.
+  bool WaitForErr(const std::string& strText) {
+    for (int i = 0; i < 1500; ++i) {
+      if (ReadText(m_folder / "err").find(strText) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // The exit status of the started tapline, -1 when it was ended by a signal.
+  int WaitForExit() {
+    int nStatus = -1;
+#ifdef _WIN32
+    WaitForSingleObject(m_hTapline, INFINITE);
+    DWORD dwStatus = 0;
+    if (GetExitCodeProcess(m_hTapline, &dwStatus)) nStatus = static_cast<int>(dwStatus);
+    CloseHandle(m_hTapline);
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    FreeConsole();
+#else
+    int nWaitStatus = 0;
+    if (waitpid(m_nTapline, &nWaitStatus, 0) == m_nTapline && WIFEXITED(nWaitStatus)) {
+      nStatus = WEXITSTATUS(nWaitStatus);
+    }
+#endif
+    return nStatus;
+  }
+
+#ifdef _WIN32
+  HANDLE m_hTapline = nullptr;
+#else
+  pid_t m_nTapline = -1;
+#endif
 
   std::unique_ptr<CKeyServerProcess> m_server;
 };
@@ -116,6 +210,65 @@ TEST_F(TaplineProcess, ExitStatusAndTextOutput) {
   m_server.reset();
   const Outcome outcome = Run({"--settings", strSettings, "state"});
   EXPECT_EQ(outcome.status, 3);
+}
+
+TEST_F(TaplineProcess, CtrlCStopsAfterTheKeyInFlightAndSaysHowManyArrived) {
+  StartServer({"--delay-ms", "50"});
+  const std::string strText(200, 'a');
+  Start({"--settings", m_folder.string(), "type", strText});
+  // Connected, authenticated, the key states asked for and two keys in.
+  ASSERT_TRUE(m_server->WaitForRecords(3 + 2));
+  CtrlC();
+  EXPECT_EQ(WaitForExit(), 130);
+  const std::string strErr = ReadText(m_folder / "err");
+  const std::string strStopped = "tapline: 送信を中止しました（";
+  const size_t nAt = strErr.find(strStopped);
+  ASSERT_NE(nAt, std::string::npos) << strErr;
+  const size_t nSent = std::strtoul(strErr.c_str() + nAt + strStopped.size(), nullptr, 10);
+  EXPECT_NE(strErr.find("（" + std::to_string(nSent) + " / 200 文字）\n"), std::string::npos)
+      << strErr;
+  // As many as the server received, and the connection closed.
+  ASSERT_TRUE(m_server->WaitForRecords(3 + nSent + 1));
+  EXPECT_EQ(m_server->KeyPresses().size(), nSent);
+  EXPECT_EQ(m_server->Records().back(), "Closed");
+}
+
+TEST_F(TaplineProcess, CtrlCStopsEveryProfileAfterItsKeyInFlightAndReportsEach) {
+  StartServer({"--delay-ms", "50"});
+  CKeyServerProcess second({"--delay-ms", "50"});
+  ASSERT_NE(second.Port(), 0);
+  std::ofstream(m_folder / "Tapline.ini", std::ios::binary)
+      << "[CommProp01]\r\nHostName=127.0.0.1\r\nPortNumber=" << m_server->Port()
+      << "\r\n[CommProp02]\r\nHostName=127.0.0.1\r\nPortNumber=" << second.Port() << "\r\n";
+  Start({"--settings", m_folder.string(), "--profile", "1-2", "--json", "type",
+         std::string(200, 'a')});
+  ASSERT_TRUE(m_server->WaitForRecords(3 + 2));
+  ASSERT_TRUE(second.WaitForRecords(3 + 2));
+  CtrlC();
+  EXPECT_EQ(WaitForExit(), 130);
+  const std::string strOut = ReadText(m_folder / "out");
+  size_t nAt = 0;
+  for (CKeyServerProcess* pServer : {m_server.get(), &second}) {
+    nAt = strOut.find("\"outcome\":\"cancelled\"", nAt);
+    ASSERT_NE(nAt, std::string::npos) << strOut;
+    nAt = strOut.find("\"sent\":", nAt);
+    ASSERT_NE(nAt, std::string::npos) << strOut;
+    const size_t nSent = std::strtoul(strOut.c_str() + nAt + 7, nullptr, 10);
+    ASSERT_TRUE(pServer->WaitForRecords(3 + nSent + 1));
+    EXPECT_EQ(pServer->KeyPresses().size(), nSent);
+  }
+}
+
+TEST_F(TaplineProcess, ASecondCtrlCEndsItAtOnce) {
+  // The first key's reply never comes: the first Ctrl+C would wait for it.
+  StartServer({"--misbehave-on", "4", "--silent"});
+  Start({"--settings", m_folder.string(), "type", "abc"});
+  ASSERT_TRUE(m_server->WaitForRecords(4));
+  CtrlC();
+  ASSERT_TRUE(WaitForErr("中止します"));
+  CtrlC();
+  EXPECT_EQ(WaitForExit(), 130);
+  EXPECT_EQ(ReadText(m_folder / "err").find("送信を中止しました"), std::string::npos);
 }
 
 }  // namespace
