@@ -14,9 +14,18 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
 #include "tests/support/OwnFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,6 +36,14 @@ struct Outcome {
   std::string out;  // line ends as LF, whatever the platform writes
   std::string err;
 };
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::string strLines;
+  for (const char ch : ReadFileBytes(path)) {
+    if (ch != '\r') strLines += ch;
+  }
+  return strLines;
+}
 
 class TaplineProcess : public LogTestFolder {
  protected:
