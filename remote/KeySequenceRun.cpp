@@ -11,15 +11,10 @@ void RunKeySequence(const KeySequenceJob& job, CLinkwire& link, CIniFile& common
   try {
     run.Begin();
     pOutcome->nCommand = kCommandAuthenticate;
-    switch (run.Connect(job.szPermitId, &pOutcome->nResult, &pOutcome->exchange, szPayload)) {
-      case RunStage::kConnect:
-        pOutcome->nCommand = kCommandNone;
-        return;
-      case RunStage::kAuthenticate:
-        return;
-      case RunStage::kRequest:
-        break;
-    }
+    const RunStage stage =
+        run.Connect(job.szPermitId, &pOutcome->nResult, &pOutcome->exchange, szPayload);
+    if (stage == RunStage::kConnect) pOutcome->nCommand = kCommandNone;
+    if (stage != RunStage::kRequest) return;
 
     pOutcome->nCommand = kCommandKeyState;
     char szRequest[kRequestPayloadSize];

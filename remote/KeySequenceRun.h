@@ -21,16 +21,14 @@ struct KeySequenceJob {
   KeyComboMaker makeCombos;
 };
 
-// What the caller does for a run while it goes: the receive deadline of every request
-// (as for RunRequest), the progress, and whether to stop.
+// What the caller does for a run of keys while it goes: as for RunRequest (the receive
+// deadline of every request, and whether to stop, asked before each combination, so that
+// a stop comes after the key in flight has arrived), and the progress.
 class CKeySequenceSink : public CRequestSink {
  public:
   // nDone of nTotal combinations have arrived: once with 0 when they are made, then after
   // each one.
   virtual void OnKeysDone(std::size_t nDone, std::size_t nTotal) = 0;
-  // Asked before each combination is sent; true ends the run there, after the key in
-  // flight has arrived.
-  virtual bool CancelRequested() = 0;
 };
 
 // Why a run ended.

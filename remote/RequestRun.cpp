@@ -14,6 +14,7 @@ short RequestOutcome::ReportedCommand(short nCarried) const {
     case RunStage::kAuthenticate:
       return kCommandAuthenticate;
     case RunStage::kRequest:
+    case RunStage::kCancelled:
       break;
   }
   return nCarried;
@@ -30,10 +31,16 @@ void RunRequest(const RequestJob& job, CLinkwire& link, CIniFile& common, CReque
     run.Begin();
     pOutcome->stage =
         run.Connect(job.szPermitId, &pOutcome->nResult, &pOutcome->end, pOutcome->szPayload);
-    if (pOutcome->stage == RunStage::kRequest) {
-      pOutcome->end =
-          run.Carry(job.nCommand, job.szRequest, &pOutcome->nResult, pOutcome->szPayload);
+    if (pOutcome->stage != RunStage::kRequest) return;
+    if (sink.CancelRequested()) {
+      // What the authentication left is no answer to this request.
+      pOutcome->stage = RunStage::kCancelled;
+      pOutcome->nResult = -1;
+      pOutcome->end = ExchangeEnd::kNoReply;
+      pOutcome->szPayload[0] = '\0';
+      return;
     }
+    pOutcome->end = run.Carry(job.nCommand, job.szRequest, &pOutcome->nResult, pOutcome->szPayload);
   } catch (...) {
     const unsigned long nError = LastPlatformError();
     pOutcome->stage = RunStage::kRequest;

@@ -26,6 +26,7 @@ enum class RunStage {
   kConnect,       // no connection could be made
   kAuthenticate,  // the new connection's authentication failed
   kRequest,       // the pending request was carried (or failed, or an exception ended it)
+  kCancelled,     // the sink asked to stop before the request was sent; it was not sent
 };
 
 struct RequestOutcome {
@@ -35,11 +36,13 @@ struct RequestOutcome {
   char szPayload[kReplySize] = {};
 
   // The command the result is reported under: 9 for a failed connect, 0 for a failed
-  // authentication, else nCarried, the command of the request the run carried.
+  // authentication, else nCarried, the command of the request the run carried (or was
+  // to carry).
   short ReportedCommand(short nCarried) const;
 };
 
-// What the window does for a run while it waits for a reply.
+// What the caller does for a run while it goes: the receive deadline while it waits for a
+// reply, and whether to stop.
 class CRequestSink {
  public:
   virtual ~CRequestSink() = default;
@@ -48,6 +51,9 @@ class CRequestSink {
   virtual void ArmReceiveDeadline(unsigned nMilliseconds) = 0;
   // Reading the reply has ended.
   virtual void DisarmReceiveDeadline() = 0;
+  // Asked before a request is sent, once the connection is made (and before each key of
+  // a key sequence); true ends the run there, with nothing more sent.
+  virtual bool CancelRequested() = 0;
 };
 
 // Carries job over link (connecting and authenticating first when link is not connected)

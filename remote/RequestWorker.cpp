@@ -8,11 +8,11 @@ namespace {
 // How often a post of a run's end that failed is made again.
 const std::chrono::milliseconds kRepostInterval(50);
 
-// What a key sequence asks of the worker while it goes: the receive deadline and the
-// progress go to the mailbox, and the owner's cancel is read between two keys.
-class CSequenceSink : public CKeySequenceSink {
+// What a run asks of the worker while it goes: the receive deadline and the progress go to
+// the mailbox, and the owner's cancel is read before a request is sent.
+class CRunSink : public CKeySequenceSink {
  public:
-  CSequenceSink(CWorkerMailbox& mailbox, const std::atomic<bool>& bCancel)
+  CRunSink(CWorkerMailbox& mailbox, const std::atomic<bool>& bCancel)
       : m_mailbox(mailbox), m_bCancel(bCancel) {}
   void ArmReceiveDeadline(unsigned nMilliseconds) override {
     m_mailbox.ArmReceiveDeadline(nMilliseconds);
@@ -104,15 +104,14 @@ void CRequestWorker::Serve() {
 
 void CRequestWorker::Run(const WorkerJob& job, RequestOutcome* pOutcome,
                          KeySequenceOutcome* pSequence) {
+  CRunSink sink(m_mailbox, m_bCancel);
   switch (job.kind) {
     case WorkerJob::Kind::kRequest:
-      RunRequest(job.request, m_link, m_common, m_mailbox, pOutcome);
+      RunRequest(job.request, m_link, m_common, sink, pOutcome);
       break;
-    case WorkerJob::Kind::kKeySequence: {
-      CSequenceSink sink(m_mailbox, m_bCancel);
+    case WorkerJob::Kind::kKeySequence:
       RunKeySequence(job.sequence, m_link, m_common, sink, pSequence);
       break;
-    }
   }
 }
 

@@ -19,8 +19,14 @@
 // Where a run reports to its window, from the worker's thread: the receive deadline while
 // it waits for a reply, and the end of the run. The window must learn of every end: a post
 // of it that fails is made again until it goes through or the worker ends.
-class CWorkerMailbox : public CRequestSink {
+class CWorkerMailbox {
  public:
+  virtual ~CWorkerMailbox() = default;
+  // The run's request is sent: close the connection if no reply has been read within this
+  // many milliseconds.
+  virtual void ArmReceiveDeadline(unsigned nMilliseconds) = 0;
+  // Reading the reply has ended.
+  virtual void DisarmReceiveDeadline() = 0;
   // The run has ended and its outcome waits in the worker; false when the window cannot
   // be told.
   virtual bool PostRequestDone() = 0;
@@ -62,7 +68,8 @@ class CRequestWorker {
   bool TakeOutcome(RequestOutcome* pOutcome, short* pCommand);
   // The same for a run of the key-sequence kind.
   bool TakeSequenceOutcome(KeySequenceOutcome* pOutcome);
-  // Asks a key sequence in progress to stop after the key in flight.
+  // Asks the run in progress to send nothing more: a key sequence stops after the key in
+  // flight, a request not yet sent is not sent.
   void Cancel() { m_bCancel = true; }
   // The owner has taken the request's outcome: another request may start.
   void Finish();
@@ -82,7 +89,7 @@ class CRequestWorker {
   CWorkerMailbox& m_mailbox;
   bool m_bBusy = false;
   std::thread m_thread;
-  // Set by Cancel, read by the run between two keys.
+  // Set by Cancel (and End), read by the run before it sends a request.
   std::atomic<bool> m_bCancel{false};
 
   // Shared with the thread.

@@ -142,6 +142,14 @@ struct RunReport {
   std::string Message() const { return AnnotatedText(OutcomeTextOf(text), strNote); }
 };
 
+// A run that Ctrl+C stopped before it sent its request.
+RunReport CancelledReport() {
+  RunReport report;
+  report.end = RunEnd::kCancelled;
+  report.text = OutcomeText::kTextCancelled;
+  return report;
+}
+
 // One computer of the command, a profile or one named by --host, with its own connection.
 struct Target {
   int nProfile = 0;      // 0: named by --host
@@ -720,8 +728,7 @@ RunReport CTapline::RunOn(Target& target) {
   RunReport report;
   if (m_interruption.Requested()) {
     // Not begun: nothing of it was sent.
-    report.end = RunEnd::kCancelled;
-    report.text = OutcomeText::kTextCancelled;
+    report = CancelledReport();
   } else {
     switch (m_command) {
       case Command::kType:
@@ -829,6 +836,7 @@ RunReport CTapline::RunState(Target& target) {
   char szRequest[kRequestPayloadSize];
   BuildKeyStatePayload(szRequest);
   const RequestOutcome outcome = RunOne(target, kCommandKeyState, szRequest);
+  if (outcome.stage == RunStage::kCancelled) return CancelledReport();
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
     return FailureReport(target, outcome.ReportedCommand(kCommandKeyState), outcome.nResult,
                          outcome.end, "");
@@ -843,6 +851,7 @@ RunReport CTapline::RunPower(Target& target) {
   char szRequest[kRequestPayloadSize];
   std::snprintf(szRequest, sizeof(szRequest), "%d", m_nPowerKind);
   const RequestOutcome outcome = RunOne(target, kCommandPower, szRequest);
+  if (outcome.stage == RunStage::kCancelled) return CancelledReport();
   if (outcome.stage != RunStage::kRequest || outcome.nResult != 0) {
     return FailureReport(target, outcome.ReportedCommand(kCommandPower), outcome.nResult,
                          outcome.end, "");

@@ -33,8 +33,10 @@ class CRecordingSink : public CRequestSink {
     ++m_nArmed;
   }
   void DisarmReceiveDeadline() override { m_calls.push_back("disarm"); }
+  bool CancelRequested() override { return m_bCancel; }
 
   Lines m_calls;
+  bool m_bCancel = false;
   std::atomic<int> m_nArmed{0};
 };
 
@@ -305,6 +307,20 @@ TEST_F(RequestRun, ReplyThatCannotBeReadWholeNeverAnswersALaterRequest) {
                 (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41"}));
     }
   }
+}
+
+// A stop asked for while the connection is made leaves the request unsent, a power
+// request above all.
+TEST_F(RequestRun, CancelledBeforeTheRequestSendsNothingButTheAuthentication) {
+  StartServer({});
+  m_sink.m_bCancel = true;
+  const RequestOutcome outcome = Run(kCommandPower, "1");
+  EXPECT_EQ(outcome.stage, RunStage::kCancelled);
+  EXPECT_EQ(outcome.ReportedCommand(kCommandPower), kCommandPower);
+  EXPECT_EQ(outcome.nResult, -1);
+  m_link->Disconnect();
+  ASSERT_TRUE(m_server->WaitForRecords(3));
+  EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "Closed"}));
 }
 
 TEST_F(RequestRun, IdentifierNeverReachesTheLog) {

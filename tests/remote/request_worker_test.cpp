@@ -292,18 +292,26 @@ class CHeldLink : public CScriptedLink {
  public:
   int Receive(char* pBuffer, const int& nCapacity) override {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_released.wait(lock, [&] { return m_bReleased; });
+    m_bReceiving = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_bReleased; });
     return CScriptedLink::Receive(pBuffer, nCapacity);
+  }
+  // Waits until a run waits for its reply.
+  void WaitReceiving() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_bReceiving; });
   }
   void Release() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bReleased = true;
-    m_released.notify_all();
+    m_changed.notify_all();
   }
 
  private:
   std::mutex m_mutex;
-  std::condition_variable m_released;
+  std::condition_variable m_changed;
+  bool m_bReceiving = false;
   bool m_bReleased = false;
 };
 
@@ -311,6 +319,7 @@ TEST_F(RequestWorker, EndGivesUpOnARunThatDoesNotEndInTime) {
   CHeldLink link;
   CRequestWorker worker(link, m_common, m_mailbox);
   ASSERT_TRUE(worker.Start(KeyStateJob()));
+  link.WaitReceiving();
   EXPECT_FALSE(worker.End(100));
   // Left to itself, the run still ends and reports.
   link.Release();
