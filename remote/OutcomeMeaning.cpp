@@ -78,12 +78,13 @@ std::string AnnotatedText(const char* pszText, const std::string& strNote) {
   return strText + "（" + strNote + "）";
 }
 
+std::string CountNote(std::size_t nDone, std::size_t nTotal, const char* pszUnit) {
+  return std::to_string(nDone) + " / " + std::to_string(nTotal) + " " + pszUnit;
+}
+
 std::string CountedText(const char* pszText, std::size_t nDone, std::size_t nTotal,
                         const char* pszUnit) {
-  char szCount[96];
-  std::snprintf(szCount, sizeof(szCount), "%lu / %lu %s", static_cast<unsigned long>(nDone),
-                static_cast<unsigned long>(nTotal), pszUnit);
-  return AnnotatedText(pszText, szCount);
+  return AnnotatedText(pszText, CountNote(nDone, nTotal, pszUnit));
 }
 
 std::string UntypableText(std::size_t nPosition, const char* pszName) {

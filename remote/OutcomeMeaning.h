@@ -41,8 +41,11 @@ const char* OutcomeTextOf(OutcomeText text);
 // ました（接続先 1）"; without a note, the text without its final "。".
 std::string AnnotatedText(const char* pszText, const std::string& strNote);
 
-// The text with how far a run of keys went: "送信しました（40 / 40 文字）". pszUnit
-// counts the keys: "文字" for a text's characters.
+// How far a run of keys went: "12 / 40 文字". pszUnit counts the keys: "文字" for a
+// text's characters.
+std::string CountNote(std::size_t nDone, std::size_t nTotal, const char* pszUnit);
+
+// The text with how far a run of keys went: "送信しました（40 / 40 文字）".
 std::string CountedText(const char* pszText, std::size_t nDone, std::size_t nTotal,
                         const char* pszUnit);
 

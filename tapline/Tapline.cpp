@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/PathText.h"
+#include "base/SettingsPath.h"
 #include "keyboard/CharTable.h"
 #include "remote/KeySequenceRun.h"
 #include "remote/OutcomeMeaning.h"
@@ -87,10 +87,8 @@ const char kComputerUnit[] = "台";
 
 #ifdef _WIN32
 const keyboard::TextCoding kTextCoding = keyboard::TextCoding::kShiftJis;
-const char kPathSeparator = '\\';
 #else
 const keyboard::TextCoding kTextCoding = keyboard::TextCoding::kUtf8;
-const char kPathSeparator = '/';
 #endif
 
 const size_t kListWidth = 78;
@@ -184,28 +182,6 @@ bool ParsePower(const std::vector<std::string>& arrArguments, int* pKind, bool* 
     }
   }
   return *pKind != 0;
-}
-
-// The path of a settings file in pszFolder, or beside the program when it is null.
-bool SettingsPath(const char* pszFolder, const char* pszName, std::string* pPath) {
-  if (pszFolder == nullptr) {
-    char szPath[kMaxPathText];
-    if (!PathBesideProgram(pszName, szPath)) return false;
-    *pPath = szPath;
-    return true;
-  }
-  *pPath = pszFolder;
-  // Found character by character: a Shift-JIS trail byte may be a backslash.
-  const char* pSeparator = FindLastPathSeparator(pszFolder);
-  if (!pPath->empty() && (pSeparator == nullptr || pSeparator[1] != '\0')) {
-    *pPath += kPathSeparator;
-  }
-  *pPath += pszName;
-  return true;
-}
-
-std::string CountText(size_t nDone, size_t nTotal, const char* pszUnit) {
-  return std::to_string(nDone) + " / " + std::to_string(nTotal) + " " + pszUnit;
 }
 
 // The progress of a run on a terminal: one line on standard error, rewritten in place,
@@ -459,8 +435,8 @@ int CTapline::Run(int argc, char** argv) {
 int CTapline::LoadSettings(const char* pszFolder, bool bProfiles) {
   std::string strCommonPath;
   std::string strCommPath;
-  if (!SettingsPath(pszFolder, kCommonSettingsFileName, &strCommonPath) ||
-      !SettingsPath(pszFolder, kCommSettingsFileName, &strCommPath)) {
+  if (!SettingsFilePath(pszFolder, kCommonSettingsFileName, &strCommonPath) ||
+      !SettingsFilePath(pszFolder, kCommSettingsFileName, &strCommPath)) {
     return Fail(kExitUsage, "設定ファイルを探すプログラムのフォルダが分かりません");
   }
   m_pCommon.reset(new CIniFile(strCommonPath.c_str()));
@@ -676,9 +652,9 @@ std::string CTapline::ProgressText() {
       if (pTarget->bEnded) ++nEnded;
     }
   }
-  if (!m_bLines) return bCounted ? CountText(nSent, m_nKeys, m_pszUnit) : "";
-  std::string strText = "終了 " + CountText(nEnded, m_targets.size(), kComputerUnit);
-  if (bCounted) strText += "（" + CountText(nSent, m_nKeys * m_targets.size(), m_pszUnit) + "）";
+  if (!m_bLines) return bCounted ? CountNote(nSent, m_nKeys, m_pszUnit) : "";
+  std::string strText = "終了 " + CountNote(nEnded, m_targets.size(), kComputerUnit);
+  if (bCounted) strText += "（" + CountNote(nSent, m_nKeys * m_targets.size(), m_pszUnit) + "）";
   return strText;
 }
 
@@ -751,7 +727,7 @@ RunReport CTapline::RunOn(Target& target) {
   if (m_command == Command::kType || m_command == Command::kKeys) {
     report.bCounted = true;
     report.nTotal = m_nKeys;
-    report.strNote = CountText(0, m_nKeys, m_pszUnit);
+    report.strNote = CountNote(0, m_nKeys, m_pszUnit);
   }
   return report;
 }
@@ -767,7 +743,7 @@ RunReport CTapline::RunSequence(Target& target) {
     RunKeySequence(job, *target.pLink, *m_pCommon, sink, &outcome);
   }
   CloseConnection(target);
-  const std::string strCount = CountText(outcome.nDone, m_nKeys, m_pszUnit);
+  const std::string strCount = CountNote(outcome.nDone, m_nKeys, m_pszUnit);
   RunReport report;
   switch (outcome.end) {
     case KeySequenceEnd::kDone:
