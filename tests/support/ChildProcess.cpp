@@ -156,6 +156,14 @@ int CChildProcess::Interrupt() {
   return Wait();
 }
 
+void CChildProcess::CtrlC() {
+#ifdef _WIN32
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+  if (m_nPid > 0) kill(m_nPid, SIGINT);
+#endif
+}
+
 std::string CChildProcess::Out() const { return ReadText(m_strOut); }
 
 std::string CChildProcess::Err() const { return ReadText(m_strErr); }

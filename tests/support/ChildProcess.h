@@ -24,6 +24,9 @@ class CChildProcess {
   int Wait();
   // Natively SIGINT, as Ctrl+C sends it, then waits; on Windows it is ended.
   int Interrupt();
+  // Ctrl+C as a user gives it, without waiting: SIGINT natively; on Windows the Ctrl+C of
+  // the console it shares with this process.
+  void CtrlC();
   // What it wrote so far, line ends as LF whatever the platform writes.
   std::string Out() const;
   std::string Err() const;

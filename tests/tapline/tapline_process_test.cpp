@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/LogTestFolder.h"
 #include "tests/support/OwnFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -37,13 +32,11 @@ struct Outcome {
   std::string err;
 };
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::string strLines;
-  for (const char ch : ReadFileBytes(path)) {
-    if (ch != '\r') strLines += ch;
-  }
-  return strLines;
-}
+#ifdef _WIN32
+const char kProgram[] = "tapline.exe";
+#else
+const char kProgram[] = "tapline";
+#endif
 
 class TaplineProcess : public LogTestFolder {
  protected:
@@ -61,11 +54,6 @@ class TaplineProcess : public LogTestFolder {
   }
 
   Outcome Run(const Lines& arguments, const std::string& strIn = "") {
-#ifdef _WIN32
-    const char kProgram[] = "tapline.exe";
-#else
-    const char kProgram[] = "tapline";
-#endif
     CChildProcess tapline(OwnFolder() + kProgram, arguments, m_folder.string(), strIn);
     Outcome outcome;
     outcome.status = tapline.Wait();
@@ -74,66 +62,25 @@ class TaplineProcess : public LogTestFolder {
     return outcome;
   }
 
-  // Starts tapline with these arguments, its standard output and error in files, to be
-  // stopped with Ctrl+C. On Windows it shares a console with this test, which ignores that
-  // console's Ctrl+C meanwhile: the console is made after the servers, which do not share
-  // it.
+  // Starts tapline with these arguments, to be stopped with Ctrl+C. On Windows it shares
+  // a console with this test, which ignores that console's Ctrl+C meanwhile: the console
+  // is made after the servers, which do not share it.
   void Start(const Lines& arguments) {
-    const std::filesystem::path out = m_folder / "out", err = m_folder / "err";
 #ifdef _WIN32
     FreeConsole();
     AllocConsole();
-    std::string strCommandLine = "\"" + OwnFolder() + "tapline.exe\"";
-    for (const std::string& strArgument : arguments) strCommandLine += " \"" + strArgument + "\"";
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE hOut = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, 0, nullptr);
-    HANDLE hErr = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = hOut;
-    startup.hStdError = hErr;
-    PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, &strCommandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-      CloseHandle(process.hThread);
-      m_hTapline = process.hProcess;
-    }
-    for (HANDLE hFile : {hOut, hErr}) CloseHandle(hFile);
+#endif
+    m_tapline.reset(new CChildProcess(OwnFolder() + kProgram, arguments, m_folder.string()));
+#ifdef _WIN32
     // Not inherited by tapline, which was started before.
     SetConsoleCtrlHandler(nullptr, TRUE);
-#else
-    Lines all = {OwnFolder() + "tapline"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
-    argv.push_back(nullptr);
-    m_nTapline = fork();
-    if (m_nTapline == 0) {
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-#endif
-  }
-
-  // Ctrl+C as a user gives it: SIGINT to the process natively, the console's Ctrl+C event
-  // on Windows.
-  void CtrlC() {
-#ifdef _WIN32
-    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-#else
-    kill(m_nTapline, SIGINT);
 #endif
   }
 
   // Waits (a bounded time) until standard error holds the text.
   bool WaitForErr(const std::string& strText) {
     for (int i = 0; i < 1500; ++i) {
-      if (ReadText(m_folder / "err").find(strText) != std::string::npos) return true;
+      if (m_tapline->Err().find(strText) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -141,29 +88,15 @@ class TaplineProcess : public LogTestFolder {
 
   // The exit status of the started tapline, -1 when it was ended by a signal.
   int WaitForExit() {
-    int nStatus = -1;
+    const int nStatus = m_tapline->Wait();
 #ifdef _WIN32
-    WaitForSingleObject(m_hTapline, INFINITE);
-    DWORD dwStatus = 0;
-    if (GetExitCodeProcess(m_hTapline, &dwStatus)) nStatus = static_cast<int>(dwStatus);
-    CloseHandle(m_hTapline);
     SetConsoleCtrlHandler(nullptr, FALSE);
     FreeConsole();
-#else
-    int nWaitStatus = 0;
-    if (waitpid(m_nTapline, &nWaitStatus, 0) == m_nTapline && WIFEXITED(nWaitStatus)) {
-      nStatus = WEXITSTATUS(nWaitStatus);
-    }
 #endif
     return nStatus;
   }
 
-#ifdef _WIN32
-  HANDLE m_hTapline = nullptr;
-#else
-  pid_t m_nTapline = -1;
-#endif
-
+  std::unique_ptr<CChildProcess> m_tapline;
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 
@@ -235,9 +168,9 @@ TEST_F(TaplineProcess, CtrlCStopsAfterTheKeyInFlightAndSaysHowManyArrived) {
   Start({"--settings", m_folder.string(), "type", strText});
   // Connected, authenticated, the key states asked for and two keys in.
   ASSERT_TRUE(m_server->WaitForRecords(3 + 2));
-  CtrlC();
+  m_tapline->CtrlC();
   EXPECT_EQ(WaitForExit(), 130);
-  const std::string strErr = ReadText(m_folder / "err");
+  const std::string strErr = m_tapline->Err();
   const std::string strStopped = "tapline: 送信を中止しました（";
   const size_t nAt = strErr.find(strStopped);
   ASSERT_NE(nAt, std::string::npos) << strErr;
@@ -261,9 +194,9 @@ TEST_F(TaplineProcess, CtrlCStopsEveryProfileAfterItsKeyInFlightAndReportsEach) 
          std::string(200, 'a')});
   ASSERT_TRUE(m_server->WaitForRecords(3 + 2));
   ASSERT_TRUE(second.WaitForRecords(3 + 2));
-  CtrlC();
+  m_tapline->CtrlC();
   EXPECT_EQ(WaitForExit(), 130);
-  const std::string strOut = ReadText(m_folder / "out");
+  const std::string strOut = m_tapline->Out();
   size_t nAt = 0;
   for (CKeyServerProcess* pServer : {m_server.get(), &second}) {
     nAt = strOut.find("\"outcome\":\"cancelled\"", nAt);
@@ -281,11 +214,11 @@ TEST_F(TaplineProcess, ASecondCtrlCEndsItAtOnce) {
   StartServer({"--misbehave-on", "4", "--silent"});
   Start({"--settings", m_folder.string(), "type", "abc"});
   ASSERT_TRUE(m_server->WaitForRecords(4));
-  CtrlC();
+  m_tapline->CtrlC();
   ASSERT_TRUE(WaitForErr("中止します"));
-  CtrlC();
+  m_tapline->CtrlC();
   EXPECT_EQ(WaitForExit(), 130);
-  EXPECT_EQ(ReadText(m_folder / "err").find("送信を中止しました"), std::string::npos);
+  EXPECT_EQ(m_tapline->Err().find("送信を中止しました"), std::string::npos);
 }
 
 }  // namespace
