@@ -365,7 +365,8 @@ TEST(KeyPress, ClicksWhileARequestIsInProgressAreIgnored) {
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return !s.Status().empty(); }));
   EXPECT_EQ(s.Status(), "Shift+A");
   ASSERT_TRUE(s.WaitIdle());
-  EXPECT_EQ(s.Face(IDC_KEY_LSHIFT), kIdleFace);
+  // The screen shows the idle face again once the window has painted it.
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace)) << Hex(s.Face(IDC_KEY_LSHIFT));
 
   // Nothing was sent in between.
   s.Click(IDC_KEY_S);

@@ -149,6 +149,9 @@ std::string TextOf(HWND hWnd) {
 }
 
 Image Repainted(HWND hWnd) {
+  // Without WS_CLIPCHILDREN the dialog's own paint covers its controls until they paint
+  // again: it must be over before the control paints for the copy.
+  WaitUntilPainted(hWnd);
   ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   return CaptureWindow(hWnd);
 }

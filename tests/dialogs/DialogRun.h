@@ -77,5 +77,6 @@ bool WaitFor(Condition condition, DWORD nTimeoutMs = CDialogRun::kWaitMs) {
   }
   return true;
 }
-// The client area as the window paints itself now.
+// The client area as the window paints itself now, once its dialog has painted all it had
+// to.
 Image Repainted(HWND hWnd);
