@@ -76,7 +76,11 @@ HWND CDialogRun::Focus() const {
 }
 
 bool CDialogRun::WaitForFocus(int nId) const {
-  return WaitFor([&] { return Focus() == Item(nId); });
+  // A dialog that has ended has neither the item nor a focus.
+  return WaitFor([&] {
+    HWND hItem = Item(nId);
+    return hItem != nullptr && Focus() == hItem;
+  });
 }
 
 HWND CDialogRun::WaitForOtherDialog() const {
