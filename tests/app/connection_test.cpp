@@ -292,6 +292,51 @@ bool AnswersAnotherThread(HWND hWnd) {
   return bAnswered;
 }
 
+// The window's posts of one message fail while the object lives, as when the window's
+// queue is full, and each failed post is counted. The window's code, linked into this
+// program, calls PostMessageA through the program's import table: the object points that
+// entry at a function of its own meanwhile.
+extern "C" BOOL(WINAPI* __imp_PostMessageA)(HWND, UINT, WPARAM, LPARAM);
+
+class CFailingPosts {
+ public:
+  explicit CFailingPosts(UINT nMessage) {
+    s_nMessage = nMessage;
+    s_nFailed = 0;
+    s_pReal = Point(&Post);
+  }
+  ~CFailingPosts() { Point(s_pReal); }
+  CFailingPosts(const CFailingPosts&) = delete;
+  CFailingPosts& operator=(const CFailingPosts&) = delete;
+
+  int Failed() const { return s_nFailed; }
+
+ private:
+  typedef BOOL(WINAPI* PostFunction)(HWND, UINT, WPARAM, LPARAM);
+
+  // Points the import table's entry at pFunction; what it pointed at before.
+  static PostFunction Point(PostFunction pFunction) {
+    DWORD nProtection = 0;
+    ::VirtualProtect(&__imp_PostMessageA, sizeof(PostFunction), PAGE_READWRITE, &nProtection);
+    const PostFunction pBefore = __imp_PostMessageA;
+    __imp_PostMessageA = pFunction;
+    ::VirtualProtect(&__imp_PostMessageA, sizeof(PostFunction), nProtection, &nProtection);
+    return pBefore;
+  }
+
+  static BOOL WINAPI Post(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    if (nMessage == s_nMessage) {
+      ++s_nFailed;
+      return FALSE;
+    }
+    return s_pReal(hWnd, nMessage, wParam, lParam);
+  }
+
+  static inline std::atomic<UINT> s_nMessage{0};
+  static inline std::atomic<int> s_nFailed{0};
+  static inline PostFunction s_pReal = nullptr;
+};
+
 // Ends the wait of a request now rather than after the receive deadline's minutes: the
 // deadline, armed on the window while the worker waits, is taken off and fired at once.
 void FireReceiveDeadline(CScriptedDlg& d) {
@@ -499,38 +544,38 @@ TEST_F(Connection, RunWhoseEndCouldNotBePostedAtOnceStillEndsTheRequest) {
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
-    // Nothing the worker posts reaches the window for a while: long enough for the reply
-    // to come and the first post of the run's end to fail.
-    d.m_mailbox.Close();
-    Click(d, IDC_KEY_A, STN_CLICKED);
-    ASSERT_TRUE(m_server->WaitForRecords(4));
-    ::Sleep(1000);
-    EXPECT_TRUE(d.RequestInProgress());
-    d.m_mailbox.Open(d);
+    {
+      CFailingPosts failing(CWindowMailbox::kMsgRequestDone);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      // The run has ended and told the window twice in vain, while the window ran its
+      // messages: it still waits.
+      ASSERT_TRUE(PumpUntil([&] { return failing.Failed() >= 2; }));
+      EXPECT_TRUE(d.RequestInProgress());
+    }
     ASSERT_TRUE(WorkerIdle(d));
     ExpectStatus(d, "A", kBlack);
     EXPECT_TRUE(d.m_pLinkwire->IsConnected());
   });
+  ASSERT_TRUE(m_server->WaitForRecords(5));
+  EXPECT_EQ(m_server->Records(),
+            (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
 }
 
 // A run whose disarming of the receive deadline never reached the window leaves no
 // deadline behind to close the connection later.
 TEST_F(Connection, DeadlineWhoseDisarmWasLostIsStoppedWhenTheRunEnds) {
-  StartServer({"--misbehave-on", "4", "--delay-ms", "1500"});
+  StartServer({});
   AddProfile(1, m_server->Port());
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
-    Click(d, IDC_KEY_A, STN_CLICKED);
-    // The deadline is armed while the key press waits for its late reply...
-    ASSERT_TRUE(m_server->WaitForRecords(4));
-    PumpUntil([] { return false; }, 300);
-    // ...and what the worker posts after the reply (the disarm, the run's end) does not
-    // reach the window at first.
-    d.m_mailbox.Close();
-    ::Sleep(2000);
-    d.m_mailbox.Open(d);
-    ASSERT_TRUE(WorkerIdle(d));
+    {
+      // The deadline is armed for the key press; its disarm, once the reply is in, is lost.
+      CFailingPosts failing(CWindowMailbox::kMsgDisarmDeadline);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_EQ(failing.Failed(), 1);
+    }
     ExpectStatus(d, "A", kBlack);
     EXPECT_FALSE(::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer)) << "no deadline left armed";
   });
@@ -542,7 +587,11 @@ TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
+    // The opposite of what the server reports, so that the key-state reply after the
+    // press has to change both locks and their faces.
+    d.ResetKeyDisplay();
     d.ApplyNumLockState('1');
+    d.m_bCapsLockOn = false;
     // A click on CapsLock sends its press.
     CKeyButton* pCapsLock = d.GetKey(IDC_KEY_CAPSLOCK);
     Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
@@ -553,7 +602,10 @@ TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
     ExpectStatus(d, "キー押下操作を拒否されました。", kRed);
     EXPECT_FALSE(pCapsLock->m_bLatched);
     EXPECT_TRUE(d.m_arrPressedKeys.IsEmpty());
+    EXPECT_FALSE(d.m_bNumLockOn);
+    EXPECT_EQ(Text(*d.GetKey(IDC_KEY_NUM_0)), "Ins");
     EXPECT_TRUE(d.m_bCapsLockOn);
+    EXPECT_EQ(pCapsLock->m_crBack, RGB(224, 255, 255));
   });
   ASSERT_TRUE(m_server->WaitForRecords(6));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 14",
