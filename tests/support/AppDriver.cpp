@@ -180,9 +180,9 @@ HWND CAppDriver::FocusedWindow() const {
   return info.hwndFocus;
 }
 
-void CAppDriver::Click(HWND hWnd) {
+void CAppDriver::Click(HWND hWnd, int nClicks) {
   ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
-  ClickSettled(hWnd);
+  ClickSettled(hWnd, nClicks);
 }
 
 bool CAppDriver::MovePointer(int x, int y) {

@@ -62,8 +62,8 @@ class CAppDriver {
   // The window of the program's user-interface thread that has the keyboard focus.
   HWND FocusedWindow() const;
   // Brings the window's top-level window to the front and clicks the window's centre
-  // with real mouse input.
-  static void Click(HWND hWnd);
+  // with real mouse input, nClicks times in one batch (ClickPointer).
+  static void Click(HWND hWnd, int nClicks = 1);
   // Moves the pointer to (x, y) of the screen with real input and waits until it stays
   // there: under Wine an earlier move may still come in and take it back. False if it
   // did not stay within the time limit.
