@@ -138,7 +138,7 @@ TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
   // Arrives in the program's own coding: Shift-JIS under Wine, UTF-8 natively.
   const Outcome outcome = Run({"--settings", m_folder.string(), "type", "OKです"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.err.find("3文字目の「"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("3文字目の「で」。"), std::string::npos) << outcome.err;
   EXPECT_TRUE(m_server->Records().empty());
 }
 
