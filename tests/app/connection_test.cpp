@@ -20,6 +20,8 @@
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ScriptedTapdeckDlg.h"
+// After windows.h.
+#include "linkwire/SocketLayer.h"
 
 namespace {
 
@@ -497,6 +499,140 @@ TEST_F(Connection, ConnectButtonGivesUpAConnectionWhoseFirstRequestIsUnanswered)
   });
   ASSERT_TRUE(m_server->WaitForRecords(3));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "Closed"}));
+}
+
+// The selected profile is what the TCP client is given: its IP version, host, port and
+// waits, and for the keys it lacks their defaults (IPv4, localhost, 10 s, no identifier).
+TEST_F(Connection, SelectedProfileIsWhatTheClientIsGiven) {
+  StartServer({"--host", "::1", "--permit-id", "Id-6"});
+  CKeyServerProcess v4;
+  ASSERT_NE(0, v4.Port());
+  const std::string strV6Port = std::to_string(m_server->Port());
+  const std::string strV4Port = std::to_string(v4.Port());
+  for (const auto& key :
+       std::vector<std::pair<const char*, const char*>>{{kIpVersionKey, "1"},
+                                                        {kHostNameKey, "::1"},
+                                                        {kPortNumberKey, strV6Port.c_str()},
+                                                        {kConnWaitTimeKey, "7"},
+                                                        {kCommWaitTimeKey, "12"},
+                                                        {kPermitIdKey, "Id-6"}}) {
+    ASSERT_TRUE(m_pProfiles->SetString("CommProp01", key.first, key.second));
+  }
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp02", kPortNumberKey, strV4Port.c_str()));
+
+  struct Case {
+    int profile;
+    int ipVersion;
+    const char* host;
+    unsigned short port;
+    int connWait;
+    int commWait;
+    const char* permitId;
+  };
+  const Case cases[] = {{1, 1, "::1", m_server->Port(), 7, 12, "Id-6"},
+                        {2, 0, "localhost", v4.Port(), 10, 10, ""}};
+  Run([&](CScriptedDlg& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.profile);
+      d.m_cbProfile.SetCurSel(c.profile);
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+      ExpectStatus(d, "", kBlack);
+      EXPECT_EQ(d.m_pLinkwire->GetIpVersion(), c.ipVersion);
+      EXPECT_STREQ(d.m_pLinkwire->GetHostName(), c.host);
+      EXPECT_EQ(d.m_pLinkwire->GetPortNumber(), c.port);
+      EXPECT_EQ(d.m_pLinkwire->GetConnWaitTime(), c.connWait);
+      EXPECT_EQ(d.m_pLinkwire->GetCommWaitTime(), c.commWait);
+      EXPECT_STREQ(d.m_szPermitId, c.permitId);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(WorkerIdle(d));
+      ExpectStatus(d, "A", kBlack);
+      ASSERT_TRUE(ClickConnect(d));
+      ExpectDisconnectedBar(d);
+    }
+  });
+  for (CKeyServerProcess* pServer : {m_server.get(), &v4}) {
+    ASSERT_TRUE(pServer->WaitForRecords(5));
+    EXPECT_EQ(pServer->Records(),
+              (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
+  }
+}
+
+// A loopback port that never accepts, whose queue of connections not yet accepted is
+// full: a connection to it stays in progress until its wait runs out or it is given up.
+class CFullPort {
+ public:
+  CFullPort() {
+    SocketStartup();
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nSize = sizeof(address);
+    m_hListener = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(0, bind(m_hListener, reinterpret_cast<sockaddr*>(&address), nSize));
+    EXPECT_EQ(0, listen(m_hListener, 0));
+    EXPECT_EQ(0, getsockname(m_hListener, reinterpret_cast<sockaddr*>(&address), &nSize));
+    m_nPort = ntohs(address.sin_port);
+    // A queue for no connection holds one.
+    m_hQueued = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(0, connect(m_hQueued, reinterpret_cast<sockaddr*>(&address), nSize));
+  }
+  ~CFullPort() {
+    SocketClose(m_hQueued);
+    SocketClose(m_hListener);
+    SocketCleanup();
+  }
+  CFullPort(const CFullPort&) = delete;
+  CFullPort& operator=(const CFullPort&) = delete;
+
+  unsigned short Port() const { return m_nPort; }
+
+ private:
+  SOCKET m_hListener;
+  SOCKET m_hQueued;
+  unsigned short m_nPort = 0;
+};
+
+// A connect that never completes: it fails with the failure text once the profile's wait
+// has run out, or it is given up with the button, which shows nothing; either way the bar
+// is ready for the next connection.
+TEST_F(Connection, ConnectThatNeverCompletesFailsAfterItsWaitOrIsGivenUp) {
+  CFullPort full;
+  CKeyServerProcess good;
+  ASSERT_NE(0, good.Port());
+  AddProfile(1, full.Port());
+  AddProfile(2, full.Port());
+  AddProfile(3, good.Port());
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp01", kConnWaitTimeKey, "1"));
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp02", kConnWaitTimeKey, "60"));
+  Run([&](CScriptedDlg& d) {
+    d.m_cbProfile.SetCurSel(1);
+    ASSERT_TRUE(ClickConnect(d));
+    EXPECT_TRUE(d.RequestInProgress());
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, kConnectFailed, kRed);
+    ExpectDisconnectedBar(d);
+
+    // The minute's wait is given up once the connection is under way.
+    d.m_cbProfile.SetCurSel(2);
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(PumpUntil([&] { return d.m_pLinkwire->IsConnected() != 0; }));
+    ASSERT_TRUE(ClickConnect(d));
+    ExpectStatus(d, "", kBlack);
+    ExpectDisconnectedBar(d);
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "", kBlack);
+    ExpectDisconnectedBar(d);
+
+    d.m_cbProfile.SetCurSel(3);
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+    ExpectStatus(d, "", kBlack);
+  });
+  ASSERT_TRUE(good.WaitForRecords(4));
+  EXPECT_EQ(good.Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
 }
 
 // A key press that waits for its reply, ended by the receive deadline or by the user.
