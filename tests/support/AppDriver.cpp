@@ -38,13 +38,14 @@ void CAppDriver::MakeFolder(const char* pszName) {
   ::CreateDirectoryA((m_strFolder + "\\" + pszName).c_str(), nullptr);
 }
 
-bool CAppDriver::Launch() {
+bool CAppDriver::Launch(const std::string& strCurrentFolder) {
   std::string strExe = m_strFolder + "\\Tapdeck.exe";
   std::string strCommand = "\"" + strExe + "\"";
   STARTUPINFOA si = {};
   si.cb = sizeof(si);
+  const std::string& strCurrent = strCurrentFolder.empty() ? m_strFolder : strCurrentFolder;
   return ::CreateProcessA(strExe.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          m_strFolder.c_str(), &si, &m_pi) != FALSE;
+                          strCurrent.c_str(), &si, &m_pi) != FALSE;
 }
 
 bool CAppDriver::WaitForExit(DWORD nTimeoutMs, DWORD* pExitCode) {

@@ -27,8 +27,9 @@ class CAppDriver {
   // Creates a folder in the run's folder, e.g. where a settings file is expected.
   void MakeFolder(const char* pszName);
 
-  // Starts the program with the run's folder as its current folder.
-  bool Launch();
+  // Starts the program with the run's folder as its current folder, or with
+  // strCurrentFolder, as a shortcut that starts it from another folder does.
+  bool Launch(const std::string& strCurrentFolder = "");
   DWORD ProcessId() const { return m_pi.dwProcessId; }
   // Waits for the program to end; its exit code goes to *pExitCode when given.
   bool WaitForExit(DWORD nTimeoutMs = kDefaultWaitMs, DWORD* pExitCode = nullptr);
