@@ -8,7 +8,6 @@
 
 #include "resources/resource.h"
 #include "tests/support/AppDriver.h"
-#include "tests/support/FileBytes.h"
 #include "tests/support/KeyServerProcess.h"
 
 namespace {
@@ -82,19 +81,6 @@ TEST_F(ConnectionProcess, ClosingWhileTheWorkerWaitsEndsTheProgram) {
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
 }
 
-// The text of the log files in a folder, one after the other.
-std::string LogText(const std::string& strFolder) {
-  std::string strText;
-  WIN32_FIND_DATAA fd;
-  HANDLE hFind = ::FindFirstFileA((strFolder + "\\*.log").c_str(), &fd);
-  if (hFind == INVALID_HANDLE_VALUE) return strText;
-  do {
-    strText += ReadFileBytes(strFolder + "\\" + fd.cFileName);
-  } while (::FindNextFileA(hFind, &fd));
-  ::FindClose(hFind);
-  return strText;
-}
-
 // A relative log folder, the default "../log/" included, lies in the folder the program
 // was started from, whatever folder the program itself is in: a Start-menu shortcut
 // starts it from another.
@@ -121,7 +107,7 @@ TEST_P(RelativeLogFolder, LiesInTheFolderTheProgramWasStartedFrom) {
   // The status line names the key once the run that wrote its records has ended.
   ASSERT_TRUE(CAppDriver::WaitUntil(
       [&] { return CAppDriver::WindowText(::GetDlgItem(m_hMain, IDC_STATUS)) == "A"; }));
-  const std::string strLog = LogText(m_app.Folder() + "\\" + c.folder);
+  const std::string strLog = CAppDriver::LogText(m_app.Folder() + "\\" + c.folder);
   EXPECT_NE(strLog.find("KeyPress:41,A"), std::string::npos) << strLog;
 }
 

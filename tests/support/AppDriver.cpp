@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/support/DeleteTree.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/OwnFolder.h"
 
 const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
@@ -36,6 +37,18 @@ void CAppDriver::WriteFile(const char* pszName, const std::string& strContent) {
 
 void CAppDriver::MakeFolder(const char* pszName) {
   ::CreateDirectoryA((m_strFolder + "\\" + pszName).c_str(), nullptr);
+}
+
+std::string CAppDriver::LogText(const std::string& strFolder) {
+  std::string strText;
+  WIN32_FIND_DATAA fd;
+  HANDLE hFind = ::FindFirstFileA((strFolder + "\\*.log").c_str(), &fd);
+  if (hFind == INVALID_HANDLE_VALUE) return strText;
+  do {
+    strText += ReadFileBytes(strFolder + "\\" + fd.cFileName);
+  } while (::FindNextFileA(hFind, &fd));
+  ::FindClose(hFind);
+  return strText;
 }
 
 bool CAppDriver::Launch(const std::string& strCurrentFolder) {

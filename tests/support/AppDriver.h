@@ -26,6 +26,8 @@ class CAppDriver {
   void WriteFile(const char* pszName, const std::string& strContent);
   // Creates a folder in the run's folder, e.g. where a settings file is expected.
   void MakeFolder(const char* pszName);
+  // What the log files (*.log) in a folder hold, one after the other.
+  static std::string LogText(const std::string& strFolder);
 
   // Starts the program with the run's folder as its current folder, or with
   // strCurrentFolder, as a shortcut that starts it from another folder does.
