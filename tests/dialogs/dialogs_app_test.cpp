@@ -107,7 +107,7 @@ TEST_F(DialogsFromTheWindow, CommonSettingsCountFromTheNextAction) {
   HWND hKeyA = ::GetDlgItem(m_hMain, IDC_KEY_A);
   const std::string strLogFolder = m_app.Folder() + "\\oplog";
 
-  // As the file has it: a key typed is not sent, the real click after it is, unlogged.
+  // As the file has it: a key typed is not sent; the real click after it is.
   ::SetForegroundWindow(m_hMain);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == m_hMain; }));
   PressKey('S');
