@@ -509,15 +509,10 @@ TEST_F(Connection, SelectedProfileIsWhatTheClientIsGiven) {
   ASSERT_NE(0, v4.Port());
   const std::string strV6Port = std::to_string(m_server->Port());
   const std::string strV4Port = std::to_string(v4.Port());
-  for (const auto& key :
-       std::vector<std::pair<const char*, const char*>>{{kIpVersionKey, "1"},
-                                                        {kHostNameKey, "::1"},
-                                                        {kPortNumberKey, strV6Port.c_str()},
-                                                        {kConnWaitTimeKey, "7"},
-                                                        {kCommWaitTimeKey, "12"},
-                                                        {kPermitIdKey, "Id-6"}}) {
-    ASSERT_TRUE(m_pProfiles->SetString("CommProp01", key.first, key.second));
-  }
+  const char* const keys[][2] = {
+      {kIpVersionKey, "1"},    {kHostNameKey, "::1"},    {kPortNumberKey, strV6Port.c_str()},
+      {kConnWaitTimeKey, "7"}, {kCommWaitTimeKey, "12"}, {kPermitIdKey, "Id-6"}};
+  for (const auto& key : keys) ASSERT_TRUE(m_pProfiles->SetString("CommProp01", key[0], key[1]));
   ASSERT_TRUE(m_pProfiles->SetString("CommProp02", kPortNumberKey, strV4Port.c_str()));
 
   struct Case {
