@@ -23,12 +23,15 @@ std::string Tapline(unsigned short nPort) {
 
 class ConnectionProcess : public testing::Test {
  protected:
-  void Launch(const Lines& serverOptions) {
+  // The program with strTapdeck as its Tapdeck.ini, started from the folder strStartFolder
+  // of the run's folder (by default the run's folder itself, where the program is).
+  void Launch(const Lines& serverOptions, const std::string& strTapdeck = kTapdeckIni,
+              const std::string& strStartFolder = "") {
     m_server.reset(new CKeyServerProcess(serverOptions));
     ASSERT_NE(0, m_server->Port());
-    m_app.WriteFile("Tapdeck.ini", kTapdeckIni);
+    m_app.WriteFile("Tapdeck.ini", strTapdeck);
     m_app.WriteFile("Tapline.ini", Tapline(m_server->Port()));
-    ASSERT_TRUE(m_app.Launch());
+    ASSERT_TRUE(m_app.Launch(strStartFolder.empty() ? "" : m_app.Folder() + "\\" + strStartFolder));
     m_hMain = m_app.WaitForMainWindow();
     ASSERT_NE(m_hMain, nullptr);
     m_hConnect = ::GetDlgItem(m_hMain, IDC_CONNECT);
@@ -77,5 +80,41 @@ TEST_F(ConnectionProcess, ClosingWhileTheWorkerWaitsEndsTheProgram) {
   ASSERT_TRUE(m_server->WaitForRecords(4));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
 }
+
+// A relative log folder, the default "../log/" included, lies in the folder the program
+// was started from, whatever folder the program itself is in: a Start-menu shortcut
+// starts it from another.
+struct LogFolderCase {
+  const char* name;
+  const char* logDir;  // the LogDir line of Tapdeck.ini, or none
+  const char* folder;  // where the log is, in the run's folder (the program's)
+};
+
+class RelativeLogFolder : public ConnectionProcess,
+                          public testing::WithParamInterface<LogFolderCase> {};
+
+TEST_P(RelativeLogFolder, LiesInTheFolderTheProgramWasStartedFrom) {
+  const LogFolderCase& c = GetParam();
+  m_app.MakeFolder("start");
+  m_app.MakeFolder("start\\here");
+  ASSERT_NO_FATAL_FAILURE(Launch(
+      {}, std::string("[CommProp]\r\nRecvWaitTime=10\r\nWriteLog=1\r\nLogLevel=6\r\n") + c.logDir,
+      "start\\here"));
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_CONNECT));
+  ASSERT_TRUE(m_server->WaitForRecords(3));
+  ::PostMessageA(m_hMain, WM_COMMAND, MAKEWPARAM(IDC_KEY_A, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(m_hMain, IDC_KEY_A)));
+  // The status line names the key once the run that wrote its records has ended.
+  ASSERT_TRUE(CAppDriver::WaitUntil(
+      [&] { return CAppDriver::WindowText(::GetDlgItem(m_hMain, IDC_STATUS)) == "A"; }));
+  const std::string strLog = CAppDriver::LogText(m_app.Folder() + "\\" + c.folder);
+  EXPECT_NE(strLog.find("KeyPress:41,A"), std::string::npos) << strLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, RelativeLogFolder,
+    testing::Values(LogFolderCase{"Default", "", "start\\log"},
+                    LogFolderCase{"OfItsOwn", "LogDir=logs\\\r\n", "start\\here\\logs"}),
+    [](const testing::TestParamInfo<LogFolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "tests/support/KeyServerProcess.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ScriptedTapdeckDlg.h"
+// After windows.h.
+#include "linkwire/SocketLayer.h"
 
 namespace {
 
@@ -292,6 +294,51 @@ bool AnswersAnotherThread(HWND hWnd) {
   return bAnswered;
 }
 
+// The window's posts of one message fail while the object lives, as when the window's
+// queue is full, and each failed post is counted. The window's code, linked into this
+// program, calls PostMessageA through the program's import table: the object points that
+// entry at a function of its own meanwhile.
+extern "C" BOOL(WINAPI* __imp_PostMessageA)(HWND, UINT, WPARAM, LPARAM);
+
+class CFailingPosts {
+ public:
+  explicit CFailingPosts(UINT nMessage) {
+    s_nMessage = nMessage;
+    s_nFailed = 0;
+    s_pReal = Point(&Post);
+  }
+  ~CFailingPosts() { Point(s_pReal); }
+  CFailingPosts(const CFailingPosts&) = delete;
+  CFailingPosts& operator=(const CFailingPosts&) = delete;
+
+  int Failed() const { return s_nFailed; }
+
+ private:
+  typedef BOOL(WINAPI* PostFunction)(HWND, UINT, WPARAM, LPARAM);
+
+  // Points the import table's entry at pFunction; what it pointed at before.
+  static PostFunction Point(PostFunction pFunction) {
+    DWORD nProtection = 0;
+    ::VirtualProtect(&__imp_PostMessageA, sizeof(PostFunction), PAGE_READWRITE, &nProtection);
+    const PostFunction pBefore = __imp_PostMessageA;
+    __imp_PostMessageA = pFunction;
+    ::VirtualProtect(&__imp_PostMessageA, sizeof(PostFunction), nProtection, &nProtection);
+    return pBefore;
+  }
+
+  static BOOL WINAPI Post(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    if (nMessage == s_nMessage) {
+      ++s_nFailed;
+      return FALSE;
+    }
+    return s_pReal(hWnd, nMessage, wParam, lParam);
+  }
+
+  static inline std::atomic<UINT> s_nMessage{0};
+  static inline std::atomic<int> s_nFailed{0};
+  static inline PostFunction s_pReal = nullptr;
+};
+
 // Ends the wait of a request now rather than after the receive deadline's minutes: the
 // deadline, armed on the window while the worker waits, is taken off and fired at once.
 void FireReceiveDeadline(CScriptedDlg& d) {
@@ -504,6 +551,135 @@ TEST_F(Connection, ConnectButtonGivesUpAConnectionWhoseFirstRequestIsUnanswered)
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "Closed"}));
 }
 
+// The selected profile is what the TCP client is given: its IP version, host, port and
+// waits, and for the keys it lacks their defaults (IPv4, localhost, 10 s, no identifier).
+TEST_F(Connection, SelectedProfileIsWhatTheClientIsGiven) {
+  StartServer({"--host", "::1", "--permit-id", "Id-6"});
+  CKeyServerProcess v4;
+  ASSERT_NE(0, v4.Port());
+  const std::string strV6Port = std::to_string(m_server->Port());
+  const std::string strV4Port = std::to_string(v4.Port());
+  const char* const keys[][2] = {
+      {kIpVersionKey, "1"},    {kHostNameKey, "::1"},    {kPortNumberKey, strV6Port.c_str()},
+      {kConnWaitTimeKey, "7"}, {kCommWaitTimeKey, "12"}, {kPermitIdKey, "Id-6"}};
+  for (const auto& key : keys) ASSERT_TRUE(m_pProfiles->SetString("CommProp01", key[0], key[1]));
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp02", kPortNumberKey, strV4Port.c_str()));
+
+  struct Case {
+    int profile;
+    int ipVersion;
+    const char* host;
+    unsigned short port;
+    int connWait;
+    int commWait;
+    const char* permitId;
+  };
+  const Case cases[] = {{1, 1, "::1", m_server->Port(), 7, 12, "Id-6"},
+                        {2, 0, "localhost", v4.Port(), 10, 10, ""}};
+  Run([&](CScriptedDlg& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.profile);
+      d.m_cbProfile.SetCurSel(c.profile);
+      ASSERT_TRUE(ClickConnect(d));
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+      ExpectStatus(d, "", kBlack);
+      EXPECT_EQ(d.m_pLinkwire->GetIpVersion(), c.ipVersion);
+      EXPECT_STREQ(d.m_pLinkwire->GetHostName(), c.host);
+      EXPECT_EQ(d.m_pLinkwire->GetPortNumber(), c.port);
+      EXPECT_EQ(d.m_pLinkwire->GetConnWaitTime(), c.connWait);
+      EXPECT_EQ(d.m_pLinkwire->GetCommWaitTime(), c.commWait);
+      EXPECT_STREQ(d.m_szPermitId, c.permitId);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(WorkerIdle(d));
+      ExpectStatus(d, "A", kBlack);
+      ASSERT_TRUE(ClickConnect(d));
+      ExpectDisconnectedBar(d);
+    }
+  });
+  for (CKeyServerProcess* pServer : {m_server.get(), &v4}) {
+    ASSERT_TRUE(pServer->WaitForRecords(5));
+    EXPECT_EQ(pServer->Records(),
+              (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
+  }
+}
+
+// A loopback port that never accepts, whose queue of connections not yet accepted is
+// full: a connection to it stays in progress until its wait runs out or it is given up.
+class CFullPort {
+ public:
+  CFullPort() {
+    SocketStartup();
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nSize = sizeof(address);
+    m_hListener = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(0, bind(m_hListener, reinterpret_cast<sockaddr*>(&address), nSize));
+    EXPECT_EQ(0, listen(m_hListener, 0));
+    EXPECT_EQ(0, getsockname(m_hListener, reinterpret_cast<sockaddr*>(&address), &nSize));
+    m_nPort = ntohs(address.sin_port);
+    // A queue for no connection holds one.
+    m_hQueued = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(0, connect(m_hQueued, reinterpret_cast<sockaddr*>(&address), nSize));
+  }
+  ~CFullPort() {
+    SocketClose(m_hQueued);
+    SocketClose(m_hListener);
+    SocketCleanup();
+  }
+  CFullPort(const CFullPort&) = delete;
+  CFullPort& operator=(const CFullPort&) = delete;
+
+  unsigned short Port() const { return m_nPort; }
+
+ private:
+  SOCKET m_hListener;
+  SOCKET m_hQueued;
+  unsigned short m_nPort = 0;
+};
+
+// A connect that never completes: it fails with the failure text once the profile's wait
+// has run out, or it is given up with the button, which shows nothing; either way the bar
+// is ready for the next connection.
+TEST_F(Connection, ConnectThatNeverCompletesFailsAfterItsWaitOrIsGivenUp) {
+  CFullPort full;
+  CKeyServerProcess good;
+  ASSERT_NE(0, good.Port());
+  AddProfile(1, full.Port());
+  AddProfile(2, full.Port());
+  AddProfile(3, good.Port());
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp01", kConnWaitTimeKey, "1"));
+  ASSERT_TRUE(m_pProfiles->SetString("CommProp02", kConnWaitTimeKey, "60"));
+  Run([&](CScriptedDlg& d) {
+    d.m_cbProfile.SetCurSel(1);
+    ASSERT_TRUE(ClickConnect(d));
+    EXPECT_TRUE(d.RequestInProgress());
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, kConnectFailed, kRed);
+    ExpectDisconnectedBar(d);
+
+    // The minute's wait is given up once the connection is under way.
+    d.m_cbProfile.SetCurSel(2);
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(PumpUntil([&] { return d.m_pLinkwire->IsConnected() != 0; }));
+    ASSERT_TRUE(ClickConnect(d));
+    ExpectStatus(d, "", kBlack);
+    ExpectDisconnectedBar(d);
+    ASSERT_TRUE(WorkerIdle(d));
+    ExpectStatus(d, "", kBlack);
+    ExpectDisconnectedBar(d);
+
+    d.m_cbProfile.SetCurSel(3);
+    ASSERT_TRUE(ClickConnect(d));
+    ASSERT_TRUE(WorkerIdle(d));
+    EXPECT_TRUE(d.m_pLinkwire->IsConnected());
+    ExpectStatus(d, "", kBlack);
+  });
+  ASSERT_TRUE(good.WaitForRecords(4));
+  EXPECT_EQ(good.Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "Closed"}));
+}
+
 // A key press that waits for its reply, ended by the receive deadline or by the user.
 TEST_F(Connection, EndOfAWaitingKeyPressShowsItsOwnFailureOrNothing) {
   struct Case {
@@ -549,38 +725,38 @@ TEST_F(Connection, RunWhoseEndCouldNotBePostedAtOnceStillEndsTheRequest) {
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
-    // Nothing the worker posts reaches the window for a while: long enough for the reply
-    // to come and the first post of the run's end to fail.
-    d.m_mailbox.Close();
-    Click(d, IDC_KEY_A, STN_CLICKED);
-    ASSERT_TRUE(m_server->WaitForRecords(4));
-    ::Sleep(1000);
-    EXPECT_TRUE(d.RequestInProgress());
-    d.m_mailbox.Open(d);
+    {
+      CFailingPosts failing(CWindowMailbox::kMsgRequestDone);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      // The run has ended and told the window twice in vain, while the window ran its
+      // messages: it still waits.
+      ASSERT_TRUE(PumpUntil([&] { return failing.Failed() >= 2; }));
+      EXPECT_TRUE(d.RequestInProgress());
+    }
     ASSERT_TRUE(WorkerIdle(d));
     ExpectStatus(d, "A", kBlack);
     EXPECT_TRUE(d.m_pLinkwire->IsConnected());
   });
+  ASSERT_TRUE(m_server->WaitForRecords(5));
+  EXPECT_EQ(m_server->Records(),
+            (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 41", "Closed"}));
 }
 
 // A run whose disarming of the receive deadline never reached the window leaves no
 // deadline behind to close the connection later.
 TEST_F(Connection, DeadlineWhoseDisarmWasLostIsStoppedWhenTheRunEnds) {
-  StartServer({"--misbehave-on", "4", "--delay-ms", "1500"});
+  StartServer({});
   AddProfile(1, m_server->Port());
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
-    Click(d, IDC_KEY_A, STN_CLICKED);
-    // The deadline is armed while the key press waits for its late reply...
-    ASSERT_TRUE(m_server->WaitForRecords(4));
-    PumpUntil([] { return false; }, 300);
-    // ...and what the worker posts after the reply (the disarm, the run's end) does not
-    // reach the window at first.
-    d.m_mailbox.Close();
-    ::Sleep(2000);
-    d.m_mailbox.Open(d);
-    ASSERT_TRUE(WorkerIdle(d));
+    {
+      // The deadline is armed for the key press; its disarm, once the reply is in, is lost.
+      CFailingPosts failing(CWindowMailbox::kMsgDisarmDeadline);
+      Click(d, IDC_KEY_A, STN_CLICKED);
+      ASSERT_TRUE(WorkerIdle(d));
+      EXPECT_EQ(failing.Failed(), 1);
+    }
     ExpectStatus(d, "A", kBlack);
     EXPECT_FALSE(::KillTimer(d, CTapdeckDlg::kRecvDeadlineTimer)) << "no deadline left armed";
   });
@@ -592,7 +768,11 @@ TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
   Run([&](CScriptedDlg& d) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(WorkerIdle(d));
+    // The opposite of what the server reports, so that the key-state reply after the
+    // press has to change both locks and their faces.
+    d.ResetKeyDisplay();
     d.ApplyNumLockState('1');
+    d.m_bCapsLockOn = false;
     // A click on CapsLock sends its press.
     CKeyButton* pCapsLock = d.GetKey(IDC_KEY_CAPSLOCK);
     Click(d, IDC_KEY_CAPSLOCK, STN_CLICKED);
@@ -603,7 +783,10 @@ TEST_F(Connection, LockKeyPressIsFollowedByAKeyStateQuery) {
     ExpectStatus(d, "キー押下操作を拒否されました。", kRed);
     EXPECT_FALSE(pCapsLock->m_bLatched);
     EXPECT_TRUE(d.m_arrPressedKeys.IsEmpty());
+    EXPECT_FALSE(d.m_bNumLockOn);
+    EXPECT_EQ(Text(*d.GetKey(IDC_KEY_NUM_0)), "Ins");
     EXPECT_TRUE(d.m_bCapsLockOn);
+    EXPECT_EQ(pCapsLock->m_crBack, RGB(224, 255, 255));
   });
   ASSERT_TRUE(m_server->WaitForRecords(6));
   EXPECT_EQ(m_server->Records(), (Lines{"Connected", "Auth ok", "KeyState 9014", "KeyPress 14",

@@ -223,11 +223,15 @@ TEST(KeyPress, ClickedKeysReachTheServerAsOneRequest) {
   Session s({}, 0);
   ASSERT_TRUE(s.Start());
 
-  // Before connecting no click does anything.
+  // Before connecting no click does anything: once the clicks are handled and painted, no
+  // key is latched and the status line is empty; the server's first records are those of
+  // the connection that follows.
   for (int nId : {IDC_KEY_A, IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_STATE_REFRESH, IDC_KEY_CAPSLOCK})
     s.Click(nId);
-  EXPECT_EQ(s.RecordCount(), 0u);
-  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace)) << Hex(s.Face(IDC_KEY_LSHIFT));
+  for (int nId : {IDC_KEY_LSHIFT, IDC_KEY_WIN, IDC_KEY_CAPSLOCK}) {
+    EXPECT_EQ(s.Face(nId), kIdleFace) << nId << " " << Hex(s.Face(nId));
+  }
+  EXPECT_EQ(s.Status(), "");
 
   ASSERT_TRUE(s.Connect());
   RunClickCases(s);
@@ -270,10 +274,12 @@ TEST(KeyPress, RealMouseClicksOnKeys) {
   CAppDriver::Click(s.Item(IDC_KEY_A));
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 41"});
   ASSERT_TRUE(s.WaitIdle());
-  CAppDriver::Click(s.Item(IDC_KEY_WIN));
-  ASSERT_TRUE(s.WaitFace(IDC_KEY_WIN, kLatchedFace));
-  // Two quick clicks on one key are a double click: the second click still counts.
-  CAppDriver::Click(s.Item(IDC_KEY_WIN));
+  // Two quick clicks on one key: the system reports the second as a double click (the
+  // keys' class asks for double clicks), and it still counts. The first latches the
+  // Windows key, the second sends it.
+  HWND hWin = s.Item(IDC_KEY_WIN);
+  EXPECT_NE(::GetClassLongPtrA(hWin, GCL_STYLE) & CS_DBLCLKS, 0u);
+  CAppDriver::Click(hWin, 2);
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 5B"});
 }
 
@@ -344,6 +350,43 @@ INSTANTIATE_TEST_SUITE_P(KeyPress, Keypad, testing::Bool(),
                            return std::string(info.param ? "NumLockOn" : "NumLockOff");
                          });
 
+// NumLock and CapsLock clicked against a server that switches its locks, as a computer
+// does: the key-state reply that follows each press switches the keypad, its captions and
+// the faces of the two keys, on and off again.
+TEST(KeyPress, LockKeysFollowTheLocksTheServerSwitched) {
+  Session s({"--toggle-locks"}, 0);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.Connect());
+
+  struct Step {
+    int key;
+    const char* record;
+    COLORREF numLockFace;
+    COLORREF capsLockFace;
+    const char* caption7;  // the keypad's 7 key and what a click on it sends
+    const char* record7;
+  };
+  const Step steps[] = {
+      {IDC_KEY_NUMLOCK, "KeyPress 90", kNumLockOnFace, kIdleFace, "７", "KeyPress 67"},
+      {IDC_KEY_CAPSLOCK, "KeyPress 14", kNumLockOnFace, kCapsLockOnFace, "７", "KeyPress 67"},
+      {IDC_KEY_NUMLOCK, "KeyPress 90", kIdleFace, kCapsLockOnFace, "Home", "KeyPress 24"},
+      {IDC_KEY_CAPSLOCK, "KeyPress 14", kIdleFace, kIdleFace, "Home", "KeyPress 24"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.record) + " to " + step.caption7);
+    s.Click(step.key);
+    EXPECT_EQ(s.TakeRecords(2), (std::vector<std::string>{step.record, "KeyState 9014"}));
+    EXPECT_TRUE(CAppDriver::WaitUntil(
+        [&] { return CAppDriver::WindowText(s.Item(IDC_KEY_NUM_7)) == step.caption7; }));
+    EXPECT_TRUE(s.WaitFace(IDC_KEY_NUMLOCK, step.numLockFace)) << Hex(s.Face(IDC_KEY_NUMLOCK));
+    EXPECT_TRUE(s.WaitFace(IDC_KEY_CAPSLOCK, step.capsLockFace)) << Hex(s.Face(IDC_KEY_CAPSLOCK));
+    ASSERT_TRUE(s.WaitIdle());
+    s.Click(IDC_KEY_NUM_7);
+    EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{step.record7});
+    ASSERT_TRUE(s.WaitIdle());
+  }
+}
+
 TEST(KeyPress, ClicksWhileARequestIsInProgressAreIgnored) {
   // Key presses are answered late; the other requests at once.
   Session s({"--misbehave-on", "4", "--delay-ms", "1500"}, 0);
@@ -365,7 +408,8 @@ TEST(KeyPress, ClicksWhileARequestIsInProgressAreIgnored) {
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return !s.Status().empty(); }));
   EXPECT_EQ(s.Status(), "Shift+A");
   ASSERT_TRUE(s.WaitIdle());
-  EXPECT_EQ(s.Face(IDC_KEY_LSHIFT), kIdleFace);
+  // The screen shows the idle face again once the window has painted it.
+  EXPECT_TRUE(s.WaitFace(IDC_KEY_LSHIFT, kIdleFace)) << Hex(s.Face(IDC_KEY_LSHIFT));
 
   // Nothing was sent in between.
   s.Click(IDC_KEY_S);
@@ -445,12 +489,13 @@ TEST_P(Power, AsksThenSends) {
       CAppDriver::WaitUntil([&] { return CAppDriver::WindowText(s.Item(IDC_CONNECT)) == "切"; }));
   EXPECT_TRUE(s.WaitFace(c.id, c.rest)) << Hex(s.Face(c.id));
 
-  // Disconnected: clicks do nothing, also on the power key.
+  // Disconnected: clicks do nothing, also on the power key. A connect posted after its
+  // click is handled after it: once connected, the click has asked nothing and sent
+  // nothing.
   s.Click(IDC_KEY_A);
   s.PostClick(c.id);
-  s.Click(IDC_KEY_A);
+  ASSERT_TRUE(s.Connect());
   EXPECT_EQ(s.App().FindMessageBox(), nullptr);
-  EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

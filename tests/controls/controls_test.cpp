@@ -509,24 +509,27 @@ TEST(CustomButton, EmptyCaptionShowsOnlyTheFaceAndTheFrame) {
 
 // Quick real clicks on the window (CAppDriver::ClickSettled), made by another thread
 // while the script's thread, the dialog's, takes its messages until `arrived` holds or
-// the wait gives up.
+// the wait gives up. How many of them reached the window as double clicks.
 template <class Condition>
-void ClickQuickly(HWND hWnd, int nClicks, Condition arrived) {
+int ClickQuickly(HWND hWnd, int nClicks, Condition arrived) {
   ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
   std::atomic<bool> bClicked{false};
   std::thread user([&] {
     CAppDriver::ClickSettled(hWnd, nClicks);
     bClicked = true;
   });
+  int nDoubleClicks = 0;
   CAppDriver::WaitUntil([&] {
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.hwnd == hWnd && msg.message == WM_LBUTTONDBLCLK) ++nDoubleClicks;
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
     }
     return bClicked && arrived();
   });
   user.join();
+  return nDoubleClicks;
 }
 
 TEST(CustomButton, EveryOneOfQuickClicksIsAClick) {
@@ -534,7 +537,10 @@ TEST(CustomButton, EveryOneOfQuickClicksIsAClick) {
   for (int nClicks : {2, 3}) {
     SCOPED_TRACE(nClicks);
     RunDialog([&](CControlsDlg& d) {
-      ClickQuickly(d.m_btn, nClicks, [&] { return d.m_nClicked + d.m_nDoubleClicked >= nClicks; });
+      EXPECT_EQ(ClickQuickly(d.m_btn, nClicks,
+                             [&] { return d.m_nClicked + d.m_nDoubleClicked >= nClicks; }),
+                1)
+          << "the second click reaches the button as a double click";
       EXPECT_EQ(d.m_nClicked, nClicks);
       EXPECT_EQ(d.m_nDoubleClicked, 0);
       EXPECT_EQ(::GetCapture(), nullptr) << "the button let the mouse go after the last click";

@@ -76,7 +76,11 @@ HWND CDialogRun::Focus() const {
 }
 
 bool CDialogRun::WaitForFocus(int nId) const {
-  return WaitFor([&] { return Focus() == Item(nId); });
+  // A dialog that has ended has neither the item nor a focus.
+  return WaitFor([&] {
+    HWND hItem = Item(nId);
+    return hItem != nullptr && Focus() == hItem;
+  });
 }
 
 HWND CDialogRun::WaitForOtherDialog() const {
@@ -159,6 +163,9 @@ std::string TextOf(HWND hWnd) {
 }
 
 Image Repainted(HWND hWnd) {
+  // Without WS_CLIPCHILDREN the dialog's own paint covers its controls until they paint
+  // again: it must be over before the control paints for the copy.
+  WaitUntilPainted(hWnd);
   ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   return CaptureWindow(hWnd);
 }

@@ -32,6 +32,8 @@ class CDialogRun {
   bool Ended() const { return m_bEnded; }
   // The window of the dialog's thread that has the keyboard focus.
   HWND Focus() const;
+  // Waits until the item has the focus; false when it did not get it in time or the
+  // dialog has ended.
   bool WaitForFocus(int nId) const;
 
   // Another top-level dialog window of the dialog's thread (a message box, the folder
@@ -79,5 +81,6 @@ bool WaitFor(Condition condition, DWORD nTimeoutMs = CDialogRun::kWaitMs) {
   }
   return true;
 }
-// The client area as the window paints itself now.
+// The client area as the window paints itself now, once its dialog has painted all it had
+// to.
 Image Repainted(HWND hWnd);

@@ -23,24 +23,31 @@ class SettingsFixture : public testing::Test {
     ::GetTempPathA(MAX_PATH, szTemp);
     m_strScratch =
         std::string(szTemp) + "tapdeck-dialogs-" + std::to_string(::GetCurrentProcessId());
-    ::CreateDirectoryA(m_strScratch.c_str(), nullptr);
+    // A run ended half-way by another process of the same id may have left it behind.
+    DeleteTree(m_strScratch);
+    ASSERT_TRUE(::CreateDirectoryA(m_strScratch.c_str(), nullptr)) << m_strScratch;
   }
 
   void TearDown() override { DeleteTree(m_strScratch); }
 
   // Writes the two files and loads them.
   void Load(const std::string& strTapdeck, const std::string& strTapline) {
-    WriteBytes(Beside("Tapdeck.ini"), strTapdeck);
-    WriteBytes(Beside("Tapline.ini"), strTapline);
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(Beside("Tapdeck.ini"), strTapdeck));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(Beside("Tapline.ini"), strTapline));
     ASSERT_TRUE(LoadCommonSettingsFile(m_pCommon));
     ASSERT_TRUE(LoadCommSettingsFile(m_pComm));
   }
 
   static std::string Beside(const char* pszName) { return OwnFolder() + pszName; }
 
+  // A file with exactly these bytes and no attributes: a run ended half-way may have left
+  // it read-only.
   static void WriteBytes(const std::string& strPath, const std::string& strBytes) {
+    ::SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::ofstream out(strPath, std::ios::binary | std::ios::trunc);
     out << strBytes;
+    out.close();
+    ASSERT_TRUE(out.good()) << strPath;
   }
 
   // A folder in the scratch folder, created.

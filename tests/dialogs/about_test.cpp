@@ -102,12 +102,19 @@ TEST_F(AboutBox, TextsFontsAndColours) {
   LOGBRUSH lb = {};
   ::GetObjectA(hBrush, sizeof lb, &lb);
   EXPECT_EQ(lb.lbColor, grey);
-  for (int nId : {IDC_ABOUT_TITLE, IDC_ABOUT_COPYRIGHT, IDC_ABOUT_WEB_ADDRESS}) {
-    EXPECT_EQ(Repainted(run.Item(nId)).At(0, 0), grey) << nId;
+  // Each text drawn in its colour: black, and blue for the web address alone.
+  const struct {
+    int id;
+    COLORREF text;
+  } texts[] = {{IDC_ABOUT_TITLE, RGB(0, 0, 0)},
+               {IDC_ABOUT_COPYRIGHT, RGB(0, 0, 0)},
+               {IDC_ABOUT_WEB_ADDRESS, RGB(0, 0, 255)}};
+  for (const auto& t : texts) {
+    const Image text = Repainted(run.Item(t.id));
+    EXPECT_EQ(text.At(0, 0), grey) << t.id;
+    EXPECT_TRUE(text.Contains(t.text)) << t.id;
   }
   EXPECT_EQ(Repainted(run.Item(IDOK)).At(3, 3), RGB(255, 255, 255));
-  EXPECT_TRUE(Repainted(run.Item(IDC_ABOUT_TITLE)).Contains(RGB(0, 0, 0)));
-  EXPECT_TRUE(Repainted(run.Item(IDC_ABOUT_WEB_ADDRESS)).Contains(RGB(0, 0, 255)));
   EXPECT_FALSE(Repainted(run.Item(IDC_ABOUT_COPYRIGHT)).Contains(RGB(0, 0, 255)));
 
   CAppDriver::PressButton(run.Window(), IDOK);

@@ -185,9 +185,15 @@ TEST_F(CommSetup, EscapeChangesNothingAndEnterOnCancelCancels) {
     ASSERT_TRUE(run.WaitForFocus(nId));
     run.PressKey(VK_ESCAPE);
   }
+  // Keys are handled in order, after posted messages: once a Tab after the last Escape has
+  // moved the focus on, every Escape has been handled.
+  const int nAfterLast =
+      ::GetDlgCtrlID(::GetNextDlgTabItem(run.Window(), run.Item(IDC_IPV6), FALSE));
+  run.PressKey(VK_TAB);
+  ASSERT_TRUE(run.WaitForFocus(nAfterLast));
+  EXPECT_FALSE(run.Ended());
   ::PostMessageA(run.Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(run.Item(IDCANCEL)), TRUE);
   ASSERT_TRUE(run.WaitForFocus(IDCANCEL));
-  EXPECT_FALSE(run.Ended());
   EXPECT_EQ(TextOf(run.Item(IDC_PORT)), "50099");
   EXPECT_EQ(TextOf(run.Item(IDC_HOST_NAME)), "サーバ");
 

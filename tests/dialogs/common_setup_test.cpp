@@ -427,6 +427,7 @@ TEST_F(CommonSetup, SnowWhiteFaceBlackLabelsAndColouredButtons) {
   CCommonSetupDlg dlg;
   COLORREF background = 0;
   std::vector<COLORREF> faces;
+  std::vector<bool> blackText;
   {
     CDialogRun run(dlg);
     HDC hdc = ::GetDC(run.Window());
@@ -437,9 +438,11 @@ TEST_F(CommonSetup, SnowWhiteFaceBlackLabelsAndColouredButtons) {
     LOGBRUSH lb = {};
     ::GetObjectA(hBrush, sizeof lb, &lb);
     background = lb.lbColor;
-    // Inside each control, clear of its frame and its text.
+    // Inside each control, clear of its frame and its text; and the labels' text.
     for (int nId : {IDC_RECV_WAIT_LABEL, IDC_RECV_WAIT_RANGE, IDC_LOG_DIR_LABEL}) {
-      faces.push_back(Repainted(run.Item(nId)).At(0, 0));
+      const Image label = Repainted(run.Item(nId));
+      faces.push_back(label.At(0, 0));
+      blackText.push_back(label.Contains(RGB(0, 0, 0)));
     }
     for (int nId : {IDC_SELECT_FOLDER, IDOK, IDCANCEL}) {
       faces.push_back(Repainted(run.Item(nId)).At(3, 3));
@@ -449,6 +452,7 @@ TEST_F(CommonSetup, SnowWhiteFaceBlackLabelsAndColouredButtons) {
   const COLORREF snow = RGB(255, 250, 250);
   const COLORREF plain = RGB(252, 252, 252);
   EXPECT_EQ(faces, (std::vector<COLORREF>{snow, snow, snow, plain, RGB(255, 213, 234), plain}));
+  EXPECT_EQ(blackText, std::vector<bool>(3, true));
   EXPECT_EQ(dlg.m_stRecvWaitLabel.m_crText, RGB(0, 0, 0));
 }
 

@@ -8,6 +8,7 @@
 #include "resources/resource.h"
 #include "tests/support/AppDriver.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/KeyServerProcess.h"
 
 namespace {
 
@@ -82,6 +83,68 @@ TEST_F(DialogsFromTheWindow, CommonSettingsConfirmedRewriteTapdeckIni) {
   EXPECT_EQ(File("Tapdeck.ini"),
             "[CommProp]\r\nRecvWaitTime=30\r\nLogDir=../log/\r\nLogLevel=4\r\nWriteLog=0\r\n"
             "[KeyboardProp]\r\nPermitPhysical=0\r\nPermitBeep=0\r\n");
+}
+
+// Real key strokes to the window with the focus.
+void PressKey(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}
+
+// What the common settings dialog changes counts from the program's next action: with
+// logging switched on the next key press is logged, with the physical keyboard permitted
+// the next key typed is sent.
+TEST_F(DialogsFromTheWindow, CommonSettingsCountFromTheNextAction) {
+  CKeyServerProcess server;
+  ASSERT_NE(0, server.Port());
+  Start("[CommProp01]\r\nHostName=127.0.0.1\r\nPortNumber=" + std::to_string(server.Port()) +
+        "\r\n");
+  ASSERT_TRUE(CAppDriver::PressButton(m_hMain, IDC_CONNECT));
+  ASSERT_TRUE(server.WaitForRecords(3));
+  HWND hKeyA = ::GetDlgItem(m_hMain, IDC_KEY_A);
+  const std::string strLogFolder = m_app.Folder() + "\\oplog";
+
+  // As the file has it: a key typed is not sent; the real click after it is.
+  ::SetForegroundWindow(m_hMain);
+  ASSERT_TRUE(CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == m_hMain; }));
+  PressKey('S');
+  CAppDriver::Click(hKeyA);
+  ASSERT_TRUE(server.WaitForRecords(4));
+  EXPECT_EQ(server.KeyPresses(), std::vector<std::string>{"KeyPress 41"});
+
+  ::PostMessageA(m_hMain, WM_SYSCOMMAND, IDM_COMMON_SETUP, 0);
+  HWND hDlg = WaitForDialog(kCommonCaption);
+  ASSERT_NE(hDlg, nullptr);
+  const std::string strLogDir = strLogFolder + "\\";
+  ::SendMessageA(::GetDlgItem(hDlg, IDC_LOG_DIR), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(strLogDir.c_str()));
+  ::SendMessageA(::GetDlgItem(hDlg, IDC_LOG_LEVEL), CB_SETCURSEL, 6, 0);
+  for (int nId : {IDC_WRITE_LOG, IDC_PERMIT_PHYSICAL}) {
+    ::SendMessageA(::GetDlgItem(hDlg, nId), BM_SETCHECK, BST_CHECKED, 0);
+  }
+  ASSERT_TRUE(CAppDriver::PressButton(hDlg, IDOK));
+  ASSERT_TRUE(WaitUntilGone(hDlg));
+
+  // The status line names the keys once the run that logged them has ended.
+  ::PostMessageA(m_hMain, WM_COMMAND, MAKEWPARAM(IDC_KEY_LSHIFT, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(m_hMain, IDC_KEY_LSHIFT)));
+  ::PostMessageA(m_hMain, WM_COMMAND, MAKEWPARAM(IDC_KEY_A, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(hKeyA));
+  ASSERT_TRUE(CAppDriver::WaitUntil(
+      [&] { return CAppDriver::WindowText(::GetDlgItem(m_hMain, IDC_STATUS)) == "Shift+A"; }));
+  const std::string strLog = CAppDriver::LogText(strLogFolder);
+  EXPECT_NE(strLog.find("KeyPress:10,Shift"), std::string::npos) << strLog;
+  EXPECT_NE(strLog.find("KeyPress:41,A"), std::string::npos) << strLog;
+
+  ::SetForegroundWindow(m_hMain);
+  ASSERT_TRUE(CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == m_hMain; }));
+  PressKey('S');
+  ASSERT_TRUE(server.WaitForRecords(6));
+  EXPECT_EQ(server.KeyPresses(),
+            (std::vector<std::string>{"KeyPress 41", "KeyPress 10 41", "KeyPress 53"}));
 }
 
 struct EditCase {

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
 #include "tests/support/AppDriver.h"
@@ -59,6 +61,20 @@ void CloseHelpViewer(HWND hHelp) {
     ::TerminateProcess(hProcess, 1);
   }
   ::CloseHandle(hProcess);
+}
+
+// The processes that the process nParent started and that still run.
+std::vector<DWORD> ProcessesStartedBy(DWORD nParent) {
+  std::vector<DWORD> children;
+  HANDLE hSnapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL bMore = ::Process32First(hSnapshot, &entry); bMore;
+       bMore = ::Process32Next(hSnapshot, &entry)) {
+    if (entry.th32ParentProcessID == nParent) children.push_back(entry.th32ProcessID);
+  }
+  ::CloseHandle(hSnapshot);
+  return children;
 }
 
 // The help command as the system menu gives it; true once the program has carried it out.
@@ -118,6 +134,7 @@ TEST_F(HelpCommand, OpensTheHelpFileBesideTheProgram) {
   DWORD nHelpPid = 0;
   ::GetWindowThreadProcessId(hHelp, &nHelpPid);
   EXPECT_NE(nHelpPid, app.ProcessId()) << "the viewer runs on its own";
+  EXPECT_EQ(ProcessesStartedBy(app.ProcessId()), std::vector<DWORD>{nHelpPid});
 
   EXPECT_EQ(app.FindMessageBox(), nullptr);
   ExpectItStillWorksAndCloses(app, hMain);
@@ -128,8 +145,10 @@ TEST_F(HelpCommand, WithoutTheHelpFileDoesNothingAndTheProgramGoesOn) {
   ASSERT_TRUE(Start());
 
   ASSERT_TRUE(RunHelpCommand(hMain)) << "the command returns";
+  // A viewer would be a process of the program's by now, the command having returned; its
+  // window might come later.
+  EXPECT_EQ(ProcessesStartedBy(app.ProcessId()), std::vector<DWORD>{}) << "no viewer started";
   EXPECT_EQ(app.FindMessageBox(), nullptr) << "a help file that cannot be opened is not reported";
-  EXPECT_EQ(FindHelpWindow(), nullptr);
   ExpectItStillWorksAndCloses(app, hMain);
 }
 

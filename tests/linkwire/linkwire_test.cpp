@@ -356,15 +356,53 @@ TEST(Linkwire, CopyTakesTheSettingsAndTheSameSocket) {
   EXPECT_EQ(1, link->IsConnected());
 }
 
+// Whether the system has a route to an address outside this computer (a documentation
+// address): connecting a datagram socket sends nothing.
+bool RouteLeadsOut() {
+  SocketStartup();
+  const SOCKET hSocket = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof(address));
+  address.sin_family = AF_INET;
+  address.sin_port = htons(9);
+  address.sin_addr.s_addr = htonl(0xC6336401);  // 198.51.100.1
+  const bool bRoute = connect(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  SocketClose(hSocket);
+  SocketCleanup();
+  return bRoute;
+}
+
+// Whether a socket can be bound to this IPv4 address (host order): one of this computer's.
+bool BindsTo(unsigned int nAddress) {
+  SocketStartup();
+  const SOCKET hSocket = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address;
+  std::memset(&address, 0, sizeof(address));
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(nAddress);
+  const bool bBound = bind(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  SocketClose(hSocket);
+  SocketCleanup();
+  return bBound;
+}
+
 TEST(Linkwire, AddressQueriesReportIpv4InHostOrder) {
   LinkPtr link(CreateCLinkwire());
   EXPECT_EQ(0x7F000001u, link->ResolveAddress("127.0.0.1"));
   EXPECT_EQ(0xC0A80005u, link->ResolveAddress("192.168.0.5"));
   EXPECT_EQ(0x7F000001u, link->ResolveAddress("localhost"));
   EXPECT_EQ(0u, link->ResolveAddress("no-such-host.invalid"));
-  // Only what holds on every computer: the outgoing interface is never the loopback one
-  // (0 without a route), and the host name's address is what resolving the name gives.
-  EXPECT_NE(0x7F000001u, link->GetLocalAddress());
+  // Only what holds on every computer: the outgoing interface's address is one of this
+  // computer's (a socket binds to it) and not the loopback one, or 0 where no route leads
+  // out; and the host name's address is what resolving the name gives.
+  const unsigned int nLocal = link->GetLocalAddress();
+  if (RouteLeadsOut()) {
+    EXPECT_NE(0u, nLocal);
+    EXPECT_NE(0x7F000001u, nLocal);
+    EXPECT_TRUE(BindsTo(nLocal)) << std::hex << nLocal;
+  } else {
+    EXPECT_EQ(0u, nLocal);
+  }
   SocketStartup();
   char szName[512] = {};
   ASSERT_EQ(0, gethostname(szName, sizeof(szName)));

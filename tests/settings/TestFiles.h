@@ -37,9 +37,15 @@ class TempDir {
     for (char& ch : strName) {
       if (ch == '/') ch = '_';
     }
-    m_path = std::filesystem::temp_directory_path() / strName;
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
+    // A run ended half-way by a process of the same id may have left this name behind,
+    // with read-only files that cannot be removed here: a new name then.
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / strName;
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+    m_path = base;
+    for (int n = 1; !std::filesystem::create_directory(m_path); ++n) {
+      m_path = base.string() + "-" + std::to_string(n);
+    }
   }
   ~TempDir() {
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/support/DeleteTree.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/OwnFolder.h"
 
 const char CAppDriver::kMainCaption[] = "遠隔キーボードクライアント";
@@ -38,13 +39,26 @@ void CAppDriver::MakeFolder(const char* pszName) {
   ::CreateDirectoryA((m_strFolder + "\\" + pszName).c_str(), nullptr);
 }
 
-bool CAppDriver::Launch() {
+std::string CAppDriver::LogText(const std::string& strFolder) {
+  std::string strText;
+  WIN32_FIND_DATAA fd;
+  HANDLE hFind = ::FindFirstFileA((strFolder + "\\*.log").c_str(), &fd);
+  if (hFind == INVALID_HANDLE_VALUE) return strText;
+  do {
+    strText += ReadFileBytes(strFolder + "\\" + fd.cFileName);
+  } while (::FindNextFileA(hFind, &fd));
+  ::FindClose(hFind);
+  return strText;
+}
+
+bool CAppDriver::Launch(const std::string& strCurrentFolder) {
   std::string strExe = m_strFolder + "\\Tapdeck.exe";
   std::string strCommand = "\"" + strExe + "\"";
   STARTUPINFOA si = {};
   si.cb = sizeof(si);
+  const std::string& strCurrent = strCurrentFolder.empty() ? m_strFolder : strCurrentFolder;
   return ::CreateProcessA(strExe.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          m_strFolder.c_str(), &si, &m_pi) != FALSE;
+                          strCurrent.c_str(), &si, &m_pi) != FALSE;
 }
 
 bool CAppDriver::WaitForExit(DWORD nTimeoutMs, DWORD* pExitCode) {
@@ -180,9 +194,9 @@ HWND CAppDriver::FocusedWindow() const {
   return info.hwndFocus;
 }
 
-void CAppDriver::Click(HWND hWnd) {
+void CAppDriver::Click(HWND hWnd, int nClicks) {
   ::SetForegroundWindow(::GetAncestor(hWnd, GA_ROOT));
-  ClickSettled(hWnd);
+  ClickSettled(hWnd, nClicks);
 }
 
 bool CAppDriver::MovePointer(int x, int y) {

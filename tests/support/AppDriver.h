@@ -26,9 +26,12 @@ class CAppDriver {
   void WriteFile(const char* pszName, const std::string& strContent);
   // Creates a folder in the run's folder, e.g. where a settings file is expected.
   void MakeFolder(const char* pszName);
+  // What the log files (*.log) in a folder hold, one after the other.
+  static std::string LogText(const std::string& strFolder);
 
-  // Starts the program with the run's folder as its current folder.
-  bool Launch();
+  // Starts the program with the run's folder as its current folder, or with
+  // strCurrentFolder, as a shortcut that starts it from another folder does.
+  bool Launch(const std::string& strCurrentFolder = "");
   DWORD ProcessId() const { return m_pi.dwProcessId; }
   // Waits for the program to end; its exit code goes to *pExitCode when given.
   bool WaitForExit(DWORD nTimeoutMs = kDefaultWaitMs, DWORD* pExitCode = nullptr);
@@ -62,8 +65,8 @@ class CAppDriver {
   // The window of the program's user-interface thread that has the keyboard focus.
   HWND FocusedWindow() const;
   // Brings the window's top-level window to the front and clicks the window's centre
-  // with real mouse input.
-  static void Click(HWND hWnd);
+  // with real mouse input, nClicks times in one batch (ClickPointer).
+  static void Click(HWND hWnd, int nClicks = 1);
   // Moves the pointer to (x, y) of the screen with real input and waits until it stays
   // there: under Wine an earlier move may still come in and take it back. False if it
   // did not stay within the time limit.

@@ -1,5 +1,5 @@
-// Removes a folder with everything in it, through the ANSI file functions, so that a
-// folder named in the code page's own text goes as well.
+// Removes a folder with everything in it, read-only files included, through the ANSI
+// file functions, so that a folder named in the code page's own text goes as well.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,8 @@ inline void DeleteTree(const std::string& strFolder) {
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         DeleteTree(strPath);
       } else {
+        // A read-only file, as a test ended half-way may leave one, goes too.
+        ::SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileA(strPath.c_str());
       }
     } while (::FindNextFileA(hFind, &fd));

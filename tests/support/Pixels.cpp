@@ -2,6 +2,8 @@
 
 namespace {
 
+const DWORD kPaintWaitMs = 15000;
+
 // The client area of hWnd copied from hdcSource at its origin (x, y).
 Image Copy(HWND hWnd, HDC hdcSource, int x, int y) {
   RECT rc;
@@ -11,7 +13,42 @@ Image Copy(HWND hWnd, HDC hdcSource, int x, int y) {
   return bitmap.Read();
 }
 
+// Whether hTop or any window inside it has something left to paint.
+bool NeedsPaint(HWND hTop) {
+  if (::GetUpdateRect(hTop, nullptr, FALSE)) return true;
+  bool bNeeds = false;
+  ::EnumChildWindows(
+      hTop,
+      [](HWND hChild, LPARAM lParam) -> BOOL {
+        if (!::GetUpdateRect(hChild, nullptr, FALSE)) return TRUE;
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&bNeeds));
+  return bNeeds;
+}
+
+// A message to the window's thread and its answer: the thread was between two messages.
+bool RoundTrip(HWND hWnd) {
+  DWORD_PTR nResult = 0;
+  return ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kPaintWaitMs, &nResult) != 0;
+}
+
 }  // namespace
+
+bool WaitUntilPainted(HWND hWnd) {
+  HWND hTop = ::GetAncestor(hWnd, GA_ROOT);
+  if (::GetWindowThreadProcessId(hTop, nullptr) == ::GetCurrentThreadId()) {
+    return ::RedrawWindow(hTop, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN) != FALSE;
+  }
+  // Nothing left to paint, then a message taken: a paint that had begun has ended.
+  const DWORD nStart = ::GetTickCount();
+  while (NeedsPaint(hTop) || !RoundTrip(hTop) || NeedsPaint(hTop)) {
+    if (::GetTickCount() - nStart > kPaintWaitMs) return false;
+    ::Sleep(20);
+  }
+  return true;
+}
 
 bool Image::Contains(COLORREF cr, int nMargin) const {
   for (int y = nMargin; y < height - nMargin; ++y) {
@@ -60,6 +97,10 @@ Image CaptureWindow(HWND hWnd) {
 }
 
 Image CaptureScreen(HWND hWnd) {
+  // Another process's painting reaches the screen when its thread next waits for a
+  // message: a second message gives it that chance before the copy.
+  WaitUntilPainted(hWnd);
+  RoundTrip(hWnd);
   POINT origin = {0, 0};
   ::ClientToScreen(hWnd, &origin);
   HDC hdc = ::GetDC(nullptr);

@@ -36,7 +36,14 @@ class CBitmapDC {
   HGDIOBJ m_hOld;
 };
 
+// Waits until the top-level window of hWnd, of any thread or process, has painted all it
+// had to: no window of it is left with anything to paint, and its thread has taken a
+// message since, so that no paint is still under way. A window of this thread paints at
+// once. False when it did not settle within the time limit.
+bool WaitUntilPainted(HWND hWnd);
+
 // The client area as the window last painted it: a window of this process.
 Image CaptureWindow(HWND hWnd);
-// The client area as the screen shows it: a window of any process, where it is uncovered.
+// The client area as the screen shows it once the window has painted all it had to
+// (WaitUntilPainted): a window of any process, where it is uncovered.
 Image CaptureScreen(HWND hWnd);

@@ -19,6 +19,13 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
 #endif
 
 namespace {
@@ -96,6 +103,51 @@ class TaplineProcess : public LogTestFolder {
   }
 
   std::unique_ptr<CChildProcess> m_tapline;
+
+#ifndef _WIN32
+  // Runs the program with its standard error on a pseudo-terminal, as a user's terminal
+  // would have it; err holds what the terminal received (nothing is read from it).
+  Outcome RunOnTerminal(const Lines& arguments) {
+    Outcome outcome;
+    const int nMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    if (nMaster < 0 || grantpt(nMaster) != 0 || unlockpt(nMaster) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return outcome;
+    }
+    // Held here until the program has it, so that reading ends only once the program
+    // has closed it.
+    const int nTerminal = open(ptsname(nMaster), O_RDWR | O_NOCTTY);
+    const std::filesystem::path out = m_folder / "out";
+    Lines all = {OwnFolder() + "tapline"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& strArgument : all) argv.push_back(&strArgument[0]);
+    argv.push_back(nullptr);
+    const pid_t nPid = fork();
+    if (nPid == 0) {
+      dup2(open("/dev/null", O_RDONLY), 0);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      dup2(nTerminal, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(nTerminal);
+    // What the terminal received, until its last holder has closed it.
+    char achBuffer[4096];
+    ssize_t nRead;
+    while ((nRead = read(nMaster, achBuffer, sizeof(achBuffer))) > 0) {
+      outcome.err.append(achBuffer, static_cast<size_t>(nRead));
+    }
+    close(nMaster);
+    int nStatus = 0;
+    if (nPid > 0 && waitpid(nPid, &nStatus, 0) == nPid && WIFEXITED(nStatus)) {
+      outcome.status = WEXITSTATUS(nStatus);
+    }
+    std::ifstream file(out, std::ios::binary);
+    outcome.out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return outcome;
+  }
+#endif
   std::unique_ptr<CKeyServerProcess> m_server;
 };
 
@@ -122,7 +174,7 @@ TEST_F(TaplineProcess, KanaFromTheCommandLineIsNamedAndNothingIsSent) {
   // Arrives in the program's own coding: Shift-JIS under Wine, UTF-8 natively.
   const Outcome outcome = Run({"--settings", m_folder.string(), "type", "OKです"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.err.find("3文字目の「"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("3文字目の「で」。"), std::string::npos) << outcome.err;
   EXPECT_TRUE(m_server->Records().empty());
 }
 
@@ -219,5 +271,35 @@ TEST_F(TaplineProcess, ASecondCtrlCEndsItAtOnce) {
   EXPECT_EQ(WaitForExit(), 130);
   EXPECT_EQ(m_tapline->Err().find("送信を中止しました"), std::string::npos);
 }
+
+#ifndef _WIN32
+// On a terminal a text that takes its time shows its progress on one line of standard
+// error, rewritten in place, up to the whole count, and erased at the end. Each key
+// press is answered late, so that the text takes longer than the half second before the
+// line first shows.
+TEST_F(TaplineProcess, TypeShowsItsProgressOnATerminal) {
+  StartServer({"--misbehave-on", "4", "--delay-ms", "150"});
+  const Outcome outcome = Run({"--settings", m_folder.string(), "type", "abcdefghij"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "") << "no progress line off a terminal";
+
+  const Outcome shown = RunOnTerminal({"--settings", m_folder.string(), "type", "abcdefghij"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, "");
+  // "\r3 / 10 文字\r7 / 10 文字\r10 / 10 文字\r             \r": counts that only grow,
+  // the last the whole text, then the line blanked.
+  const std::regex line("\r([0-9]+) / 10 文字");
+  int nLast = 0;
+  std::string strRest = shown.err;
+  for (std::smatch match; std::regex_search(strRest, match, line); strRest = match.suffix().str()) {
+    EXPECT_EQ(match.position(0), 0) << "nothing between two lines: " << shown.err;
+    const int nCount = std::atoi(match[1].str().c_str());
+    EXPECT_GE(nCount, nLast) << shown.err;
+    nLast = nCount;
+  }
+  EXPECT_EQ(nLast, 10) << shown.err;
+  EXPECT_TRUE(std::regex_match(strRest, std::regex("\r +\r"))) << shown.err;
+}
+#endif
 
 }  // namespace
