@@ -194,14 +194,17 @@ class CProgressLine {
   CProgressLine(const CProgressLine&) = delete;
   CProgressLine& operator=(const CProgressLine&) = delete;
 
-  void Show(const std::string& strText) {
+  // At most ten times a second, unless bLast: the count a run ended with.
+  void Show(const std::string& strText, bool bLast = false) {
     if (!m_bShown || strText.empty()) return;
     const Clock::time_point now = Clock::now();
-    if (now - m_start < std::chrono::milliseconds(500)) return;
-    if (now - m_last < std::chrono::milliseconds(100) || strText == m_strShown) return;
+    if (now - m_start < std::chrono::milliseconds(500) || strText == m_strShown) return;
+    if (now - m_last < std::chrono::milliseconds(100) && !bLast) return;
     m_last = now;
-    Erase();
-    m_nWidth = std::fprintf(m_pErr, "\r%s", strText.c_str());
+    // Rewritten in place; what a longer line before left over is blanked.
+    const int nWidth = std::fprintf(m_pErr, "\r%s", strText.c_str());
+    if (nWidth < m_nWidth) std::fprintf(m_pErr, "%*s", m_nWidth - nWidth, "");
+    if (nWidth > m_nWidth) m_nWidth = nWidth;
     m_strShown = strText;
     std::fflush(m_pErr);
   }
@@ -631,12 +634,13 @@ int CTapline::RunAll() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!target.bEnded) break;
       }
+      progress.Show(ProgressText(), true);
       progress.Erase();
       Report(target);
       nStatus = std::max(nStatus, RowOf(target.report.end).nStatus);
       ++nReported;
     }
-    progress.Show(ProgressText());
+    if (nReported < nTargets) progress.Show(ProgressText());
   }
   return nStatus;
 }
