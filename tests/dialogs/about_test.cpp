@@ -8,8 +8,8 @@
 
 #include "dialogs/AboutDlg.h"
 #include "resources/resource.h"
-#include "tests/dialogs/DialogRun.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/DialogRun.h"
 
 namespace {
 

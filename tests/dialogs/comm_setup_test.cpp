@@ -9,9 +9,9 @@
 #include "dialogs/CommSetupDlg.h"
 #include "resources/resource.h"
 #include "settings/SettingsKeys.h"
-#include "tests/dialogs/DialogRun.h"
-#include "tests/dialogs/SettingsFixture.h"
 #include "tests/support/AppDriver.h"
+#include "tests/support/DialogRun.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 

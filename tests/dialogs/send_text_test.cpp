@@ -10,7 +10,7 @@
 
 #include "dialogs/SendTextDlg.h"
 #include "resources/resource.h"
-#include "tests/dialogs/DialogRun.h"
+#include "tests/support/DialogRun.h"
 
 namespace {
 

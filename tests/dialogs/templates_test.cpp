@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "tests/dialogs/DialogRun.h"
+#include "tests/support/DialogRun.h"
 
 namespace {
 

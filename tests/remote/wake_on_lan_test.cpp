@@ -8,7 +8,7 @@
 #include <string>
 
 #include "settings/SettingsFiles.h"
-#include "tests/settings/MemoryFile.h"
+#include "tests/support/MemoryFile.h"
 #include "tests/support/UdpListener.h"
 
 namespace {

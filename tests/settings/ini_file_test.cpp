@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -4,7 +4,7 @@
 
 #include "gtest/gtest.h"
 #include "settings/IniFile.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 using namespace std::string_literals;
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "settings/IniFile.h"
-#include "tests/settings/MemoryFile.h"
+#include "tests/support/MemoryFile.h"
 
 namespace {
 

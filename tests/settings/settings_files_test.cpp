@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "settings/SettingsKeys.h"
-#include "tests/settings/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #ifndef _WIN32
 #include <unistd.h>

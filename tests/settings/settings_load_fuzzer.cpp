@@ -6,7 +6,7 @@
 #include <string>
 
 #include "settings/IniFile.h"
-#include "tests/settings/MemoryFile.h"
+#include "tests/support/MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::string strFile(reinterpret_cast<const char*>(pData), nSize);

@@ -8,7 +8,7 @@
 #include "linkwire/ListenSocket.h"
 #include "settings/IniFile.h"
 #include "taphost/HostSettings.h"
-#include "tests/settings/MemoryFile.h"
+#include "tests/support/MemoryFile.h"
 #include "tests/support/SocketsStarted.h"
 
 namespace {

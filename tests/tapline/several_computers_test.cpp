@@ -15,8 +15,8 @@
 
 #include "tapline/Tapline.h"
 #include "tests/support/KeyServerProcess.h"
+#include "tests/support/TaplineFixture.h"
 #include "tests/support/UdpListener.h"
-#include "tests/tapline/TaplineFixture.h"
 
 namespace {
 

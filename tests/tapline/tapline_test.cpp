@@ -13,7 +13,7 @@
 
 #include "tapline/KeyNames.h"
 #include "tapline/ReceiveDeadline.h"
-#include "tests/tapline/TaplineFixture.h"
+#include "tests/support/TaplineFixture.h"
 
 namespace {
 

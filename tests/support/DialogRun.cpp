@@ -1,4 +1,4 @@
-#include "tests/dialogs/DialogRun.h"
+#include "tests/support/DialogRun.h"
 
 #include <commctrl.h>
 
