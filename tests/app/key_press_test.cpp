@@ -107,26 +107,6 @@ std::string Hex(COLORREF cr) {
   return sz;
 }
 
-// Real key strokes to the window with the focus.
-void PressKey(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, in, sizeof(INPUT));
-}
-
-// Real key strokes: each a key code and whether it is a release.
-void SendKeys(const std::vector<std::pair<WORD, bool>>& strokes) {
-  std::vector<INPUT> in(strokes.size());
-  for (size_t i = 0; i < strokes.size(); ++i) {
-    in[i].type = INPUT_KEYBOARD;
-    in[i].ki.wVk = strokes[i].first;
-    in[i].ki.dwFlags = strokes[i].second ? KEYEVENTF_KEYUP : 0;
-  }
-  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-
 // Clicks that differ only in the keys clicked and what the server receives. Cases that
 // send nothing end with a click on "Ａ", whose lone code shows that nothing stayed latched.
 struct ClickCase {
@@ -519,11 +499,11 @@ TEST(PhysicalKeys, EnterAndEscapeWorkTheBarOnly) {
   // Enter on the profile list moves on to the connect button, connecting nothing.
   ::PostMessageA(s.Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hProfile), TRUE);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hProfile; }));
-  PressKey(VK_RETURN);
+  CAppDriver::PressKey(VK_RETURN);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hConnect; }));
   // Escape is swallowed; the Enter after it, on the connect button, connects.
-  PressKey(VK_ESCAPE);
-  PressKey(VK_RETURN);
+  CAppDriver::PressKey(VK_ESCAPE);
+  CAppDriver::PressKey(VK_RETURN);
   ASSERT_TRUE(s.WaitConnected());
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
 
@@ -555,11 +535,11 @@ TEST(PhysicalKeys, EnterThatConnectsTypesNothingOnItsRelease) {
   HWND hConnect = s.Item(IDC_CONNECT);
   ::SetForegroundWindow(s.Main());
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return s.App().FocusedWindow() == hConnect; }));
-  SendKeys({{VK_RETURN, false}});
+  CAppDriver::SendKeys({{VK_RETURN, false}});
   ASSERT_TRUE(s.WaitConnected());
-  SendKeys({{VK_RETURN, true}});
+  CAppDriver::SendKeys({{VK_RETURN, true}});
   // A key pressed and released after it is the only key press.
-  PressKey('S');
+  CAppDriver::PressKey('S');
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 53"});
   ASSERT_TRUE(s.WaitIdle());
   EXPECT_EQ(s.RecordCount(), kConnectRecords.size() + 1);
@@ -588,7 +568,7 @@ TEST(PhysicalKeys, ReleasedKeysClickTheirOnScreenKeys) {
   };
   for (const StrokeCase& c : cases) {
     SCOPED_TRACE(c.records.front());
-    for (WORD vk : c.keys) PressKey(vk);
+    for (WORD vk : c.keys) CAppDriver::PressKey(vk);
     EXPECT_EQ(s.TakeRecords(c.records.size()), c.records);
     ASSERT_TRUE(s.WaitIdle());
   }
@@ -596,10 +576,10 @@ TEST(PhysicalKeys, ReleasedKeysClickTheirOnScreenKeys) {
   // Keys act in the order of their releases: Shift held over A latches only after A was
   // sent alone (once its reply is in: a release during a request is ignored). Key repeat
   // sends nothing.
-  SendKeys({{VK_SHIFT, false}, {'A', false}, {'A', true}});
+  CAppDriver::SendKeys({{VK_SHIFT, false}, {'A', false}, {'A', true}});
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
   ASSERT_TRUE(s.WaitIdle());
-  SendKeys({{VK_SHIFT, true}, {'S', false}, {'S', false}, {'S', false}, {'S', true}});
+  CAppDriver::SendKeys({{VK_SHIFT, true}, {'S', false}, {'S', false}, {'S', false}, {'S', true}});
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 10 53"});
   ASSERT_TRUE(s.WaitIdle());
   EXPECT_TRUE(::IsWindowVisible(s.Main()));
@@ -692,7 +672,7 @@ const ElsewhereCase kElsewhereCases[] = {
      [](Session& s) {
        ::SendMessageA(s.Item(IDC_PROFILE), CB_SETCURSEL, 0, 0);
        if (InFront(s, s.Main(), IDC_EDIT_PROFILE) == nullptr) return HWND{};
-       PressKey(VK_RETURN);
+       CAppDriver::PressKey(VK_RETURN);
        return InFront(s, WaitForCaption(s, kCommCaption), IDOK);
      },
      VK_RETURN,
@@ -751,7 +731,7 @@ void RunElsewhereCase(const ElsewhereCase& c) {
   }
   const HWND hPressed = c.open(s);
   ASSERT_NE(hPressed, nullptr);
-  SendKeys({{c.vk, false}});
+  CAppDriver::SendKeys({{c.vk, false}});
   if (hPressed == OtherProgramWindow()) {
     // The press is in the other program's queue before the keyboard comes back.
     MSG msg;
@@ -769,12 +749,12 @@ void RunElsewhereCase(const ElsewhereCase& c) {
     ASSERT_TRUE(s.Connect());
   }
 
-  SendKeys({{c.vk, true}});
+  CAppDriver::SendKeys({{c.vk, true}});
   if (!c.released.empty()) {
     EXPECT_EQ(s.TakeRecords(c.released.size()), c.released);
     ASSERT_TRUE(s.WaitIdle());
   }
-  PressKey('A');
+  CAppDriver::PressKey('A');
   EXPECT_EQ(s.TakeRecords(1), std::vector<std::string>{"KeyPress 41"});
   std::vector<std::string> whole = kConnectRecords;
   whole.insert(whole.end(), c.released.begin(), c.released.end());

@@ -85,15 +85,6 @@ TEST_F(DialogsFromTheWindow, CommonSettingsConfirmedRewriteTapdeckIni) {
             "[KeyboardProp]\r\nPermitPhysical=0\r\nPermitBeep=0\r\n");
 }
 
-// Real key strokes to the window with the focus.
-void PressKey(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, in, sizeof(INPUT));
-}
-
 // What the common settings dialog changes counts from the program's next action: with
 // logging switched on the next key press is logged, with the physical keyboard permitted
 // the next key typed is sent.
@@ -110,7 +101,7 @@ TEST_F(DialogsFromTheWindow, CommonSettingsCountFromTheNextAction) {
   // As the file has it: a key typed is not sent; the real click after it is.
   ::SetForegroundWindow(m_hMain);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == m_hMain; }));
-  PressKey('S');
+  CAppDriver::PressKey('S');
   CAppDriver::Click(hKeyA);
   ASSERT_TRUE(server.WaitForRecords(4));
   EXPECT_EQ(server.KeyPresses(), std::vector<std::string>{"KeyPress 41"});
@@ -141,7 +132,7 @@ TEST_F(DialogsFromTheWindow, CommonSettingsCountFromTheNextAction) {
 
   ::SetForegroundWindow(m_hMain);
   ASSERT_TRUE(CAppDriver::WaitUntil([&] { return ::GetForegroundWindow() == m_hMain; }));
-  PressKey('S');
+  CAppDriver::PressKey('S');
   ASSERT_TRUE(server.WaitForRecords(6));
   EXPECT_EQ(server.KeyPresses(),
             (std::vector<std::string>{"KeyPress 41", "KeyPress 10 41", "KeyPress 53"}));

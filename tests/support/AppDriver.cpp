@@ -138,6 +138,18 @@ HWND CAppDriver::WaitForMessageBox(DWORD nTimeoutMs) const {
 
 std::string CAppDriver::MessageBoxText(HWND hBox) { return WindowText(::GetDlgItem(hBox, 0xFFFF)); }
 
+void CAppDriver::SendKeys(const std::vector<std::pair<WORD, bool>>& strokes) {
+  std::vector<INPUT> in(strokes.size());
+  for (std::size_t i = 0; i < strokes.size(); ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = strokes[i].first;
+    in[i].ki.dwFlags = strokes[i].second ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+void CAppDriver::PressKey(WORD vk) { SendKeys({{vk, false}, {vk, true}}); }
+
 bool CAppDriver::PressButton(HWND hDialog, int nButtonId) {
   HWND hButton = ::GetDlgItem(hDialog, nButtonId);
   if (hButton == nullptr) return false;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAppDriver {
@@ -55,6 +56,10 @@ class CAppDriver {
   static std::string MessageBoxText(HWND hBox);
   // Presses a button of a dialog (IDOK, IDYES, IDNO, ...) as a click would.
   static bool PressButton(HWND hDialog, int nButtonId);
+  // Real key strokes to the window with the focus, each a key code and whether it is a
+  // release; PressKey presses and releases one key.
+  static void SendKeys(const std::vector<std::pair<WORD, bool>>& strokes);
+  static void PressKey(WORD vk);
 
   static std::string WindowText(HWND hWnd);
   // The text of another process's edit box, which WindowText does not reach.

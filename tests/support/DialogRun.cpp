@@ -128,21 +128,12 @@ void CDialogRun::BringToFront() const {
 
 void CDialogRun::PressKey(WORD vk) const {
   BringToFront();
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, in, sizeof(INPUT));
+  CAppDriver::PressKey(vk);
 }
 
 void CDialogRun::PressWithCtrl(WORD vk) const {
   BringToFront();
-  INPUT in[4] = {};
-  for (INPUT& one : in) one.type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
-  in[1].ki.wVk = in[2].ki.wVk = vk;
-  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(4, in, sizeof(INPUT));
+  CAppDriver::SendKeys({{VK_CONTROL, false}, {vk, false}, {vk, true}, {VK_CONTROL, true}});
 }
 
 void CDialogRun::Type(const char* pszText) const {
