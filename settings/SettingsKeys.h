@@ -100,6 +100,8 @@ inline constexpr const char* kAllowPowerKey = "AllowPower";  // 0 or 1
 inline constexpr int kAllowPowerDefault = 0;
 inline constexpr const char* kBackendKey = "Backend";
 inline constexpr const char* kBackendDefault = "auto";
+// The port taphost listens on; 0 lets the system choose a free one.
+inline constexpr SettingRange kListenPortRange = {0, 65535};
 
 // Files beside the executable.
 inline constexpr const char* kCommonSettingsFileName = "Tapdeck.ini";

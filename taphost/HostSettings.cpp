@@ -27,7 +27,8 @@ bool SetListenAddress(const std::string& strValue, HostSettings* pSettings) {
 }
 
 bool SetPort(const std::string& strValue, HostSettings* pSettings) {
-  if (!IsDigits(strValue) || strValue.size() > 5 || std::atol(strValue.c_str()) > 65535) {
+  if (!IsDigits(strValue) || strValue.size() > static_cast<size_t>(kListenPortRange.MaxDigits()) ||
+      !kListenPortRange.Contains(std::atol(strValue.c_str()))) {
     return false;
   }
   pSettings->nPort = static_cast<unsigned short>(std::atol(strValue.c_str()));
@@ -73,7 +74,8 @@ const SettingRule kRules[] = {
     {kListenAddressKey, kListenAddressDefault, SetListenAddress,
      "数字で書いたアドレスにしてください（127.0.0.1、::1、すべてのアドレスなら 0.0.0.0 か ::）"},
     {kPortNumberKey, std::to_string(kPortNumberDefault), SetPort,
-     "0 から 65535 の番号にしてください"},
+     std::to_string(kListenPortRange.nMin) + " から " + std::to_string(kListenPortRange.nMax) +
+         " の番号にしてください"},
     {kPermitIdKey, kPermitIdDefault, SetPermitId,
      "英字と数字だけで " + std::to_string(kPermitIdMaxLength) + " 文字までにしてください"},
     {kAllowFromKey, kAllowFromDefault, SetAllowFrom,
