@@ -2,12 +2,30 @@
 
 #ifdef _WIN32
 
+#include <mutex>
+
+namespace {
+
+// Wine counts start-ups without a lock, and the cleanup that takes the count to zero
+// closes every socket of the process: start-ups and cleanups on several threads at once
+// (connections side by side) must not interleave.
+std::mutex& StartupMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
 int SocketStartup() {
+  std::lock_guard<std::mutex> lock(StartupMutex());
   WSADATA data;
   return WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
 
-int SocketCleanup() { return WSACleanup(); }
+int SocketCleanup() {
+  std::lock_guard<std::mutex> lock(StartupMutex());
+  return WSACleanup();
+}
 
 // Windows ends a blocked call when its socket is closed.
 int SocketClose(SOCKET hSocket) { return closesocket(hSocket); }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "linkwire/SocketLayer.h"
 
@@ -296,6 +297,42 @@ TEST(Linkwire, ManyDisconnectsDuringSendAndReceiveOnTwoThreads) {
   EXPECT_EQ(0, link->IsConnected());
   EXPECT_TRUE(SocketsStillStarted());
 }
+
+#ifdef _WIN32
+// Calls that start and clean up the sockets library on several threads at once, as
+// tapline's connections side by side make them, leave a connection of another thread
+// open: no cleanup ends the library under the others. (Only Windows Sockets count
+// start-ups; its gethostbyname is one per thread.)
+TEST(Linkwire, StartUpsOnSeveralThreadsLeaveAnOpenConnectionOpen) {
+  const int kThreads = 8;
+  const int kRounds = 100000;
+  CLoopbackPort server(AF_INET, true);
+  LinkPtr link = MakeLink(0, "127.0.0.1", server.Port(), 5, 5);
+  ASSERT_EQ(1, link->Connect());
+  const SOCKET hPeer = server.Accept();
+  ASSERT_NE(INVALID_SOCKET, hPeer);
+  std::atomic<int> nWrong{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      LinkPtr other(CreateCLinkwire());
+      for (int nRound = 0; nRound < kRounds; ++nRound) {
+        if (other->ResolveAddress("127.0.0.1") != 0x7F000001u) ++nWrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(0, nWrong);
+  // The connection still carries bytes both ways.
+  ASSERT_EQ(4, link->Send("ping", 4));
+  char achBuffer[8] = {};
+  ASSERT_EQ(4, static_cast<int>(recv(hPeer, achBuffer, 4, 0)));
+  ASSERT_EQ(4, send(hPeer, "pong", 4, kSendFlags));
+  EXPECT_EQ(4, link->Receive(achBuffer, sizeof(achBuffer)));
+  EXPECT_EQ("pong", std::string(achBuffer, 4));
+  EXPECT_EQ(1, link->Disconnect());
+}
+#endif
 
 // A Disconnect while Connect waits for an answer takes the socket over: Connect then
 // fails without closing it or ending the sockets library a second time (the test holds
