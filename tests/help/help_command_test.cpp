@@ -63,15 +63,33 @@ void CloseHelpViewer(HWND hHelp) {
   ::CloseHandle(hProcess);
 }
 
-// The processes that the process nParent started and that still run.
+// When the process started, as a number that grows with time; 0 when it cannot be read.
+ULONGLONG StartTime(DWORD nProcessId) {
+  HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, nProcessId);
+  if (hProcess == nullptr) return 0;
+  FILETIME created = {};
+  FILETIME exited = {};
+  FILETIME kernel = {};
+  FILETIME user = {};
+  const BOOL bRead = ::GetProcessTimes(hProcess, &created, &exited, &kernel, &user);
+  ::CloseHandle(hProcess);
+  return bRead ? (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime : 0;
+}
+
+// The processes that the process nParent started and that still run. A process keeps the
+// number of a parent that has ended, and that number may be a later process's: one that
+// started before nParent is no child of it.
 std::vector<DWORD> ProcessesStartedBy(DWORD nParent) {
+  const ULONGLONG nParentStart = StartTime(nParent);
   std::vector<DWORD> children;
   HANDLE hSnapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof(entry);
   for (BOOL bMore = ::Process32First(hSnapshot, &entry); bMore;
        bMore = ::Process32Next(hSnapshot, &entry)) {
-    if (entry.th32ParentProcessID == nParent) children.push_back(entry.th32ProcessID);
+    if (entry.th32ParentProcessID == nParent && StartTime(entry.th32ProcessID) >= nParentStart) {
+      children.push_back(entry.th32ProcessID);
+    }
   }
   ::CloseHandle(hSnapshot);
   return children;
