@@ -20,7 +20,7 @@ enum class OutcomeText {
   kKeyStateFailed,
   kKeyPressRefused,
   kPowerRefused,
-  kPowerNotAccepted,  // a power reply that names no kind of power operation
+  kPowerNotAccepted,  // tapline: a power reply that names another kind than the one asked
   kShutDownRequested,
   kRestartRequested,
   kConnectionLost,
