@@ -13,6 +13,25 @@ const bool g_bCommonControls = [] {
   return ::InitCommonControlsEx(&icc) != FALSE;
 }();
 
+// A capture made on the window's own thread, inside a message sent to the window: no paint
+// of that thread can run meanwhile.
+struct CaptureRequest {
+  HWND hWnd;
+  Image image;
+};
+
+const UINT g_nCaptureMessage = ::RegisterWindowMessageA("DialogRun.Capture");
+
+LRESULT CALLBACK CaptureHook(int nCode, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* pMessage = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (nCode == HC_ACTION && pMessage->message == g_nCaptureMessage) {
+    CaptureRequest* pRequest = reinterpret_cast<CaptureRequest*>(pMessage->lParam);
+    ::RedrawWindow(pRequest->hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pRequest->image = CaptureWindow(pRequest->hWnd);
+  }
+  return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 }  // namespace
 
 CDialogRun::CDialogRun(CDialog& dlg) {
@@ -154,9 +173,13 @@ std::string TextOf(HWND hWnd) {
 }
 
 Image Repainted(HWND hWnd) {
-  // Without WS_CLIPCHILDREN the dialog's own paint covers its controls until they paint
-  // again: it must be over before the control paints for the copy.
-  WaitUntilPainted(hWnd);
-  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  return CaptureWindow(hWnd);
+  // Copied from another thread, a paint that the dialog's thread began meanwhile (its own,
+  // which without WS_CLIPCHILDREN covers the controls, or the control's) could be caught
+  // half done: the control is painted and copied on the dialog's thread.
+  const DWORD nThreadId = ::GetWindowThreadProcessId(hWnd, nullptr);
+  HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CaptureHook, nullptr, nThreadId);
+  CaptureRequest request = {hWnd, Image()};
+  ::SendMessageA(hWnd, g_nCaptureMessage, 0, reinterpret_cast<LPARAM>(&request));
+  if (hHook != nullptr) ::UnhookWindowsHookEx(hHook);
+  return request.image;
 }
